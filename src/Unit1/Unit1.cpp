@@ -354,8 +354,11 @@ void TForm1::LoadPicture(const std::string& bmpPath) { Image1->Picture()->LoadFr
 void TForm1::CaptureArrived() {
   sScrollBox1->HorzScrollBar().SetRange(Picture().Width());
   sScrollBox1->VertScrollBar().SetRange(Picture().Height());
-  SetFocus();
-  sScrollBox1->SetFocus();
+  // Under a modal window of ours the main window is disabled; the modal one keeps the focus.
+  if (CanFocus()) {
+    SetFocus();
+    sScrollBox1->SetFocus();
+  }
   RestartHistory();
 }
 

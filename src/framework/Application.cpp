@@ -389,7 +389,7 @@ void TApplication::BringToFront() {
   TForm* target = nullptr;
   if (Screen && Screen->ActiveForm() && Screen->ActiveForm()->Showing()) target = Screen->ActiveForm();
   if (!target && mainForm_ && mainForm_->Showing()) target = mainForm_;
-  if (target && target->Enabled()) platform::GetPlatform().ActivateWindow(target->Handle());
+  if (target) target->BringToFront();
 }
 
 // ---- errors ---------------------------------------------------------------------------------------------

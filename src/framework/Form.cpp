@@ -297,8 +297,23 @@ void TForm::SetFocus() {
   Plat()->ActivateWindow(handle_);
 }
 
+namespace {
+// The innermost modal form that shows, or nullptr.
+TForm* ShowingModalForm() {
+  if (!Screen) return nullptr;
+  for (int i = Screen->FormCount() - 1; i >= 0; --i)
+    if (TForm* f = Screen->Forms(i); f->Modal() && f->Showing()) return f;
+  return nullptr;
+}
+}  // namespace
+
 void TForm::BringToFront() {
-  if (Showing()) Plat()->ActivateWindow(handle_);
+  if (!Showing()) return;
+  // A form disabled by a modal one brings that one forward instead.
+  TForm* target = this;
+  if (!Enabled())
+    if (TForm* modal = ShowingModalForm()) target = modal;
+  Plat()->ActivateWindow(target->handle_);
 }
 
 // ---- closing ------------------------------------------------------------------------------------------
@@ -361,12 +376,13 @@ TModalResult TForm::ShowModal() {
   CompleteCreation();
   if (GetCaptureControl()) SetCaptureControl(nullptr);
   ComponentGuard guard(this);
-  // Every other enabled form is disabled while this one runs.
+  // Every other showing, enabled form is disabled while this one runs. Hidden forms stay enabled:
+  // one shown meanwhile (the capture overlay on its hot key) takes input.
   std::vector<std::pair<TForm*, ComponentGuard>> disabled;
   if (Screen) {
     for (int i = 0; i < Screen->FormCount(); ++i) {
       TForm* f = Screen->Forms(i);
-      if (f != this && f->Enabled()) disabled.emplace_back(f, ComponentGuard(f));
+      if (f != this && f->Visible() && f->Enabled()) disabled.emplace_back(f, ComponentGuard(f));
     }
   }
   for (auto& [f, g] : disabled) f->SetEnabled(false);

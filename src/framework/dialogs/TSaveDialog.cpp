@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/Application.h"
+#include "framework/Form.h"
 #include "framework/Screen.h"
 #include "platform/Platform.h"
 
@@ -45,6 +46,21 @@ bool TSaveDialog::Execute() {
     o.owner = Screen->ActiveForm()->Handle();
   else if (Application && Application->MainForm())
     o.owner = Application->MainForm()->Handle();
+  // The owner takes no input while the dialog is open; other windows (the capture overlay) do.
+  struct OwnerDisabled {
+    TForm* form = nullptr;
+    ComponentGuard guard{nullptr};
+    ~OwnerDisabled() {
+      if (form && guard) form->SetEnabled(true);
+    }
+  } disabled;
+  if (Screen)
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (TForm* f = Screen->Forms(i); f->Handle() == o.owner && f->Enabled()) {
+        disabled.form = f;
+        disabled.guard = ComponentGuard(f);
+        f->SetEnabled(false);
+      }
   const std::optional<std::string> chosen = platform::GetPlatform().RunSaveFileDialog(o);
   if (!chosen) return false;
   fileName_ = *chosen;
