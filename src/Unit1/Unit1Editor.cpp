@@ -1,6 +1,5 @@
 // The editor: drawing tools, the undo history and saving the picture.
 #include <algorithm>
-#include <filesystem>
 
 #include "Unit1/Unit1.h"
 #include "controls/sColorSelect.h"
@@ -16,6 +15,7 @@
 #include "framework/graphics/TCanvas.h"
 #include "framework/graphics/TImageList.h"
 #include "framework/graphics/TJPEGImage.h"
+#include "platform/FileReplace.h"
 
 namespace tv {
 
@@ -28,42 +28,6 @@ constexpr int kHistoryLimit = 9;
 void RedisplayImage(TImage* image) {
   image->Hide();
   image->Show();
-}
-
-// Writes bytes to `path` through a temporary file beside it, so a failed write never leaves a
-// damaged file in place of the old one. A link is followed and the file it names replaced; an
-// existing file keeps its permissions, and one that cannot be written is not replaced.
-void WriteFileReplacing(const std::string& path, TMemoryStream& bytes) {
-  namespace fs = std::filesystem;
-  fs::path target(path);
-  std::error_code ec;
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const bool exists = fs::exists(target, ec);
-  if (exists) {
-    if (fs::is_directory(target, ec)) throw EFCreateError("Cannot create file \"" + path + "\"");
-    // Opening for writing (without truncating) asks the system whether we may change the file.
-    if (!TFileStream::Open(target.string(), fmOpenWrite).ok())
-      throw EFCreateError("Cannot create file \"" + path + "\"");
-  }
-  fs::path temp;
-  for (int n = 0;; ++n) {
-    temp = target.parent_path() / ("." + target.filename().string() + ".part" + (n ? std::to_string(n) : ""));
-    if (!fs::exists(fs::symlink_status(temp, ec))) break;
-  }
-  try {
-    bytes.SaveToFile(temp.string());
-    if (exists) {
-      const fs::perms perms = fs::status(target, ec).permissions();
-      if (!ec) fs::permissions(temp, perms, ec);
-    }
-    fs::rename(temp, target);
-  } catch (...) {
-    fs::remove(temp, ec);
-    throw;
-  }
 }
 
 }  // namespace
@@ -254,7 +218,10 @@ void TForm1::ToolButton14Click(TObject*) {
     jpeg.SetCompressionQuality(100);
     TMemoryStream encoded;
     jpeg.SaveToStream(encoded);
-    WriteFileReplacing(sSavePictureDialog1->FileName(), encoded);
+    // Encoded whole in memory first: a failure before this point leaves the file untouched.
+    const std::string& path = sSavePictureDialog1->FileName();
+    if (!platform::ReplaceFileContents(path, encoded.Memory(), encoded.Bytes().size()).ok())
+      throw EFCreateError("Cannot create file \"" + path + "\"");
   } catch (const std::exception&) {
     MessageBox(English() ? "Saving file error #1" : "Ошибка сохранения файла #1", Application->Title(), MB_OK);
   }
