@@ -193,14 +193,26 @@ void TApplication::RunModalLoop(const std::function<bool()>& done) {
 
 // ---- dispatch ------------------------------------------------------------------------------------------
 
+void TApplication::RunPlatformModal(const std::function<void()>& call) {
+  ++platformModal_;
+  try {
+    call();
+  } catch (...) {
+    --platformModal_;
+    throw;
+  }
+  --platformModal_;
+}
+
 void TApplication::DispatchEvent(const platform::Event& e) {
   try {
     if (e.kind == platform::EventKind::Message) {
       TMessage m{e.msg, e.wParam, e.lParam, 0};
       DispatchToWindow(e.window, m);
-      return;
+    } else if (TForm* form = FormOfHandle(e.window)) {
+      DeliverInput(form, e);
     }
-    if (TForm* form = FormOfHandle(e.window)) DeliverInput(form, e);
+    if (platformModal_ > 0) UpdateForms();
   } catch (const platform::FakePlatform::Stall&) {
     throw;  // a test that would hang ends here
   } catch (...) {

@@ -65,6 +65,9 @@ class TApplication : public TComponent {
   void RunModalLoop(const std::function<bool()>& done);
   // Paints and presents every form that needs it.
   void UpdateForms();
+  // Runs a modal call of the platform (its own dialog and loop). Meanwhile our forms are painted
+  // after each event, as no loop of ours runs to do it.
+  void RunPlatformModal(const std::function<void()>& call);
 
   // ---- the application window -------------------------------------------------------------------
   HWND Handle() const { return handle_; }
@@ -122,6 +125,7 @@ class TApplication : public TComponent {
   bool windowVisible_ = false;
   bool minimized_ = false;
   bool active_ = false;
+  int platformModal_ = 0;
   struct Hook {
     int id;
     TWindowHook fn;

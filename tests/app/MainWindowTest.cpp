@@ -182,6 +182,23 @@ TEST_F(MainWindow, FormResizePlacesTheSettingsPanelBesideTheToggle) {
   EXPECT_EQ(Form1->sToolBar2->Left() + Form1->sToolBar2->Width(), 1000 + 1) << "anchored to the right";
 }
 
+// Not resizable by dragging, but the window manager may maximise it; both ways reach FormResize.
+TEST_F(MainWindow, MaximiseAndRestoreReachFormResize) {
+  ASSERT_TRUE(fake->Window(Form1->Handle())->fixedSize);
+  const int normalWidth = Form1->ClientWidth();
+  Form1->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  app->ProcessMessages();
+  EXPECT_EQ(Form1->WindowState(), wsMaximized);
+  ASSERT_EQ(Form1->ClientWidth(), kScreenWidth);
+  EXPECT_EQ(Form1->sGroupBox1->Left(), Form1->Width() - 28 - 161 - 5);
+  EXPECT_EQ(Form1->sToolBar2->Left() + Form1->sToolBar2->Width(), kScreenWidth + 1);
+  Form1->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+  app->ProcessMessages();
+  EXPECT_EQ(Form1->WindowState(), wsNormal);
+  ASSERT_EQ(Form1->ClientWidth(), normalWidth);
+  EXPECT_EQ(Form1->sGroupBox1->Left(), Form1->Width() - 28 - 161 - 5);
+}
+
 TEST_F(MainWindow, TheToggleShowsAndHidesTheSettingsPanel) {
   const TPoint toggle{714 + 14, 29 + 13};
   fake->Click(Form1->Handle(), platform::MouseButton::Left, toggle.X, toggle.Y);

@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 1;
-  const QImage image = screen->grabWindow(0).toImage();
+  // The whole X desktop, whichever output is the primary one.
+  const QRect all = screen->virtualGeometry();
+  const QRect at = all.translated(-screen->geometry().topLeft());
+  const QImage image = screen->grabWindow(0, at.x(), at.y(), all.width(), all.height()).toImage();
   if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
     std::fprintf(stderr, "x11shot: cannot write %s\n", argv[1]);
     return 1;

@@ -639,6 +639,36 @@ TEST_F(QtX11Test, WindowGeometryStateAndDestruction) {
   p_->ShowWindow(w, ShowMode::Normal);  // harmless on a dead handle
 }
 
+// A fixed-size window is not resized by the user but the window manager may maximise it: no
+// equal minimum and maximum size, and hints that offer maximising but not resizing, also after
+// the window's flags changed.
+TEST_F(QtX11Test, AFixedSizeWindowCanBeMaximisedButNotResized) {
+  const HWND w = p_->CreateWindow(WindowKind::TopLevel);
+  p_->SetWindowTitle(w, "fixed");
+  p_->SetWindowGeometry(w, {40, 60, 340, 260});
+  p_->SetWindowFixedSize(w, true);
+  p_->ShowWindow(w, ShowMode::Normal);
+  ASSERT_TRUE(PumpUntil([&] { return Count(EventKind::Expose, w) > 0; }));
+  p_->SetWindowStayOnTop(w, true);
+  PumpFor(100ms);
+  const std::string id = Capture("xdotool search --name '^fixed$' | head -n1");
+  ASSERT_FALSE(id.empty());
+  const std::string normal = Capture("xprop -id " + id + " WM_NORMAL_HINTS");
+  EXPECT_EQ(normal.find("maximum size"), std::string::npos) << normal;
+  const std::string motif = Capture("xprop -id " + id + " _MOTIF_WM_HINTS");
+  unsigned flags = 0, functions = 0, decorations = 0;
+  ASSERT_EQ(std::sscanf(motif.c_str(), "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x%x, 0x%x, 0x%x", &flags, &functions,
+                        &decorations),
+            3)
+      << motif;
+  EXPECT_TRUE(flags & 1u) << "functions given";
+  EXPECT_TRUE(functions & 0x10u) << "maximise offered: " << motif;
+  EXPECT_FALSE(functions & 0x03u) << "neither resizing nor all functions: " << motif;
+  EXPECT_TRUE(decorations & 0x40u) << "a maximise button: " << motif;
+  EXPECT_FALSE(decorations & 0x05u) << "no resize handles: " << motif;
+  p_->DestroyWindow(w);
+}
+
 }  // namespace
 
 namespace {

@@ -61,7 +61,12 @@ bool TSaveDialog::Execute() {
         disabled.guard = ComponentGuard(f);
         f->SetEnabled(false);
       }
-  const std::optional<std::string> chosen = platform::GetPlatform().RunSaveFileDialog(o);
+  std::optional<std::string> chosen;
+  auto run = [&] { chosen = platform::GetPlatform().RunSaveFileDialog(o); };
+  if (Application)
+    Application->RunPlatformModal(run);
+  else
+    run();
   if (!chosen) return false;
   fileName_ = *chosen;
   return true;

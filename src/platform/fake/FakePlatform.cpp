@@ -152,7 +152,12 @@ void FakePlatform::ShowWindow(HWND window, ShowMode mode) {
     case ShowMode::Normal:
       w->visible = true;
       w->minimized = false;
-      w->maximized = false;
+      if (w->maximized) {
+        // The window manager gives back the size from before maximising.
+        w->maximized = false;
+        w->geometry = w->restoredGeometry;
+        QueueResized(window, {w->geometry.Width(), w->geometry.Height()});
+      }
       break;
     case ShowMode::Minimized:
       w->visible = true;
@@ -162,7 +167,13 @@ void FakePlatform::ShowWindow(HWND window, ShowMode mode) {
     case ShowMode::Maximized:
       w->visible = true;
       w->minimized = false;
-      w->maximized = true;
+      if (!w->maximized) {
+        // The window manager sizes a maximised window to the screen, fixed size or not.
+        w->maximized = true;
+        w->restoredGeometry = w->geometry;
+        w->geometry = Rect{0, 0, screen_.width, screen_.height};
+        QueueResized(window, {screen_.width, screen_.height});
+      }
       break;
   }
 }
@@ -584,6 +595,10 @@ void FakePlatform::Resize(HWND window, Size size) {
     w->geometry.right = w->geometry.left + size.width;
     w->geometry.bottom = w->geometry.top + size.height;
   }
+  QueueResized(window, size);
+}
+
+void FakePlatform::QueueResized(HWND window, Size size) {
   Event e;
   e.kind = EventKind::Resized;
   e.window = window;

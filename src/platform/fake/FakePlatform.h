@@ -30,6 +30,7 @@ class FakePlatform : public Platform {
     bool visible = false;
     bool minimized = false;
     bool maximized = false;
+    Rect restoredGeometry;  // the geometry before maximising
     Cursor cursor = Cursor::Default;
     std::optional<PixelBuffer> lastImage;
     int presentCount = 0;
@@ -208,6 +209,7 @@ class FakePlatform : public Platform {
   void QueueEvent(Event e);
 
  private:
+  void QueueResized(HWND window, Size size);
   WindowRecord* Find(HWND window);
   void Drain();
   void PostTimer(const TimerRecord& t);

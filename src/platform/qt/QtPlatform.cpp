@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QImage>
 #include <QPixmap>
@@ -97,6 +98,19 @@ Qt::CursorShape ShapeFrom(Cursor c) {
 }
 
 Rect RectFrom(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+// Our coordinates put the primary screen's top-left at (0, 0), wherever the primary output sits in
+// the X desktop; other outputs may have negative coordinates. This is that corner in X's terms.
+QPoint PrimaryOrigin() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().topLeft() : QPoint();
+}
+
+// An X desktop rectangle in our coordinates, and back.
+Rect FromDesktop(const QRect& r) { return RectFrom(r.translated(-PrimaryOrigin())); }
+QRect ToDesktop(const Rect& r) {
+  return QRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height())).translated(PrimaryOrigin());
+}
 
 // The root window of the screen the connection was opened for.
 std::uint32_t RootWindow(xcb_connection_t* c) {
@@ -221,7 +235,7 @@ struct QtPlatform::State {
   void RefreshUnderlay(WindowRec& r) {
     if (!r.qwin) return;
     if (r.Layered()) {
-      r.under = Grab(RectFrom(r.qwin->geometry()));
+      r.under = Grab(FromDesktop(r.qwin->geometry()));
     } else {
       r.under = {};
     }
@@ -258,7 +272,8 @@ struct QtPlatform::State {
     }
 
     const QRect screenRect = screen->geometry();
-    const QRect part = QRect(area.left, area.top, out.width, out.height) & screenRect;
+    const QRect wanted = ToDesktop(area);
+    const QRect part = wanted & screenRect;
     if (!part.isEmpty()) {
       QImage img = screen->grabWindow(0, part.x() - screenRect.x(), part.y() - screenRect.y(), part.width(),
                                       part.height())
@@ -269,7 +284,7 @@ struct QtPlatform::State {
       for (int y = 0; y < h; ++y) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
         std::uint32_t* dst = out.pixels.data() +
-                             static_cast<std::size_t>(part.y() - area.top + y) * out.width + (part.x() - area.left);
+                             static_cast<std::size_t>(part.y() - wanted.y() + y) * out.width + (part.x() - wanted.x());
         for (int x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
       }
     }
@@ -288,12 +303,41 @@ struct QtPlatform::State {
     return out;
   }
 
+  // A fixed-size window is not resized by the user but can be maximised: its window-manager hints
+  // offer every function except resizing. Qt rewrites these hints whenever the window's flags
+  // change, so they are written again after each change.
+  void ApplyResizeHints(WindowRec& r) {
+    if (!xcb || !r.qwin || !r.fixed) return;
+    enum : std::uint32_t {
+      kFunctions = 1u << 0,
+      kDecorations = 1u << 1,
+      kFuncMove = 1u << 2,
+      kFuncMinimize = 1u << 3,
+      kFuncMaximize = 1u << 4,
+      kFuncClose = 1u << 5,
+      kDecorBorder = 1u << 1,
+      kDecorTitle = 1u << 3,
+      kDecorMenu = 1u << 4,
+      kDecorMinimize = 1u << 5,
+      kDecorMaximize = 1u << 6,
+    };
+    const bool frameless = r.qwin->flags() & Qt::FramelessWindowHint;
+    const std::uint32_t hints[5] = {
+        kFunctions | kDecorations, kFuncMove | kFuncMinimize | kFuncMaximize | kFuncClose,
+        frameless ? 0u : (kDecorBorder | kDecorTitle | kDecorMenu | kDecorMinimize | kDecorMaximize), 0, 0};
+    const xcb_window_t id = static_cast<xcb_window_t>(r.qwin->winId());
+    const xcb_atom_t atom = qt::InternAtom(xcb, "_MOTIF_WM_HINTS");
+    if (atom == XCB_NONE) return;
+    xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, id, atom, atom, 32, 5, hints);
+    xcb_flush(xcb);
+  }
+
   void ClampCursor() {
     if (!clip) return;
-    const QPoint p = QCursor::pos();
+    const QPoint p = QCursor::pos() - PrimaryOrigin();
     const int x = std::clamp(p.x(), clip->left, std::max(clip->left, clip->right - 1));
     const int y = std::clamp(p.y(), clip->top, std::max(clip->top, clip->bottom - 1));
-    if (x != p.x() || y != p.y()) QCursor::setPos(x, y);
+    if (x != p.x() || y != p.y()) QCursor::setPos(QPoint(x, y) + PrimaryOrigin());
   }
 };
 
@@ -401,11 +445,8 @@ void QtPlatform::SetWindowTitle(HWND window, const std::string& title) {
 void QtPlatform::SetWindowGeometry(HWND window, const Rect& client) {
   State::WindowRec* r = s_->Find(window);
   if (!r || !r->qwin) return;
-  const QRect g(client.left, client.top, std::max(1, client.Width()), std::max(1, client.Height()));
-  if (r->fixed) {
-    r->qwin->setMinimumSize(g.size());
-    r->qwin->setMaximumSize(g.size());
-  }
+  const QRect g = ToDesktop({client.left, client.top, client.left + std::max(1, client.Width()),
+                             client.top + std::max(1, client.Height())});
   const bool moved = r->qwin->geometry() != g;
   r->qwin->setGeometry(g);
   if (moved && r->Layered() && r->qwin->isVisible()) s_->RefreshUnderlay(*r);
@@ -413,28 +454,28 @@ void QtPlatform::SetWindowGeometry(HWND window, const Rect& client) {
 
 Rect QtPlatform::WindowGeometry(HWND window) const {
   QtWindow* w = s_->Win(window);
-  return w ? RectFrom(w->geometry()) : Rect{};
+  return w ? FromDesktop(w->geometry()) : Rect{};
 }
 
 void QtPlatform::SetWindowFixedSize(HWND window, bool fixed) {
   State::WindowRec* r = s_->Find(window);
   if (!r || !r->qwin) return;
   r->fixed = fixed;
-  if (fixed) {
-    r->qwin->setMinimumSize(r->qwin->size());
-    r->qwin->setMaximumSize(r->qwin->size());
-  } else {
-    r->qwin->setMinimumSize(QSize(0, 0));
-    r->qwin->setMaximumSize(QSize(16777215, 16777215));
-  }
+  s_->ApplyResizeHints(*r);
 }
 
 void QtPlatform::SetWindowBorderless(HWND window, bool borderless) {
-  if (QtWindow* w = s_->Win(window)) w->setFlag(Qt::FramelessWindowHint, borderless);
+  State::WindowRec* r = s_->Find(window);
+  if (!r || !r->qwin) return;
+  r->qwin->setFlag(Qt::FramelessWindowHint, borderless);
+  s_->ApplyResizeHints(*r);
 }
 
 void QtPlatform::SetWindowStayOnTop(HWND window, bool onTop) {
-  if (QtWindow* w = s_->Win(window)) w->setFlag(Qt::WindowStaysOnTopHint, onTop);
+  State::WindowRec* r = s_->Find(window);
+  if (!r || !r->qwin) return;
+  r->qwin->setFlag(Qt::WindowStaysOnTopHint, onTop);
+  s_->ApplyResizeHints(*r);
 }
 
 void QtPlatform::SetWindowLayered(HWND window, std::uint8_t alpha, std::optional<TColor> colorKey) {
@@ -459,7 +500,8 @@ void QtPlatform::CoverPrimaryScreen(HWND window) {
   if (!r || !r->qwin || !screen) return;
   // Full-screen requests need a window manager; placing the window ourselves works everywhere.
   r->qwin->setFlags(r->qwin->flags() | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-  SetWindowGeometry(window, RectFrom(screen->geometry()));
+  s_->ApplyResizeHints(*r);
+  SetWindowGeometry(window, {0, 0, screen->geometry().width(), screen->geometry().height()});
 }
 
 void QtPlatform::ShowWindow(HWND window, ShowMode mode) {
@@ -474,7 +516,7 @@ void QtPlatform::ShowWindow(HWND window, ShowMode mode) {
   }
   if (mode != ShowMode::Minimized && r->Layered() && !w->isVisible()) {
     // The screen as it is before the window covers it.
-    r->under = s_->Grab(RectFrom(w->geometry()));
+    r->under = s_->Grab(FromDesktop(w->geometry()));
     s_->Compose(*r);
   }
   switch (mode) {
@@ -604,12 +646,20 @@ std::optional<std::string> QtPlatform::RunSaveFileDialog(const SaveFileDialogOpt
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
   if (!o.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(o.defaultExt));
   if (!o.fileName.empty()) dlg.selectFile(QString::fromStdString(o.fileName));
-  dlg.setWindowModality(Qt::ApplicationModal);
+  // Not modal for Qt: our framework disables the owner, and our other windows (the capture overlay
+  // shown by the hot key meanwhile) keep taking input. It stays above its owner.
+  dlg.setWindowModality(Qt::NonModal);
   if (QtWindow* owner = s_->Win(o.owner)) {
     dlg.winId();
     if (QWindow* h = dlg.windowHandle()) h->setTransientParent(owner);
   }
-  const int result = dlg.exec();
+  QEventLoop loop;
+  QObject::connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
+  dlg.show();
+  dlg.raise();
+  dlg.activateWindow();
+  loop.exec();
+  const int result = dlg.result();
   s_->RethrowPending();
   const QStringList files = dlg.selectedFiles();
   if (result != QDialog::Accepted || files.isEmpty()) return std::nullopt;
@@ -655,12 +705,12 @@ bool QtPlatform::AutorunDelete(const std::string& name) {
 // ---- queries ------------------------------------------------------------------------------
 
 Point QtPlatform::CursorPos() const {
-  const QPoint p = QCursor::pos();
+  const QPoint p = QCursor::pos() - PrimaryOrigin();
   return {p.x(), p.y()};
 }
 
 void QtPlatform::SetCursorPos(Point p) {
-  QCursor::setPos(p.x, p.y);
+  QCursor::setPos(QPoint(p.x, p.y) + PrimaryOrigin());
   if (s_->xcb) xcb_flush(s_->xcb);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/qt/KeyMap.h"
 
@@ -27,6 +28,15 @@ std::uint16_t MaskFromModifiers(UINT mods) {
 }  // namespace
 
 void SyncX(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+std::uint32_t InternAtom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  if (!reply) return XCB_NONE;
+  const std::uint32_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
 
 std::vector<std::uint8_t> KeycodesForKeysym(xcb_connection_t* c, std::uint32_t keysym) {
   std::vector<std::uint8_t> out;

@@ -53,5 +53,7 @@ std::uint16_t FindNumLockMask(xcb_connection_t* c);
 std::vector<std::uint8_t> KeycodesForKeysym(xcb_connection_t* c, std::uint32_t keysym);
 // A round trip: every request sent before has been handled by the server when this returns.
 void SyncX(xcb_connection_t* c);
+// The atom of `name`, created when missing; XCB_NONE when the server does not answer.
+std::uint32_t InternAtom(xcb_connection_t* c, const char* name);
 
 }  // namespace tv::platform::qt

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The hot key while one of the program's modal windows is open, on a real X server over the
+# position pattern. With the text tool's input box open, F7 and a drag grab the region: no error
+# box appears and the input box still answers. With the save dialog open, the same: the overlay
+# takes the drag, and the dialog then saves the new picture.
+set -euo pipefail
+: "${TOVALIN_PROGRAM:?the program path}"
+: "${TOVALIN_X11SHOT:?the screenshot helper path}"
+: "${TOVALIN_X11PATTERN:?the pattern helper path}"
+. "$(dirname "$0")/lib.sh"
+e2e_begin modal-capture
+
+fail() {
+  echo "FAIL: $*" >&2
+  "$TOVALIN_X11SHOT" "$REPORT/failure.png" 2>/dev/null || true
+  cat "$RUN_DIR/out.log" >&2 2>/dev/null || true
+  exit 1
+}
+
+shot() { "$TOVALIN_X11SHOT" "$REPORT/$1.png" || fail "screenshot $1"; }
+
+shot_until() {
+  local name=$1 mode=$2
+  shift 2
+  for _ in $(seq 1 20); do
+    shot "$name"
+    "$TOVALIN_X11PATTERN" "$mode" "$REPORT/$name.png" "$@" 2>"$RUN_DIR/check.err" && return 0
+    sleep 0.25
+  done
+  cat "$RUN_DIR/check.err" >&2
+  return 1
+}
+
+overlay_visible() { xdotool search --onlyvisible --name '^ScreenWindow$' 2>/dev/null | head -n1; }
+
+wait_overlay() {  # shown | gone
+  for _ in $(seq 1 100); do
+    if [ "$1" = shown ]; then [ -n "$(overlay_visible)" ] && return 0; else [ -z "$(overlay_visible)" ] && { sleep 0.5; return 0; }; fi
+    sleep 0.05
+  done
+  fail "the overlay is not $1"
+}
+
+drag() {  # x1 y1 x2 y2
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  sleep 0.1
+  xdotool mousemove "$3" "$4"
+  sleep 0.3
+  xdotool mouseup 1
+}
+
+capture_region() {  # x1 y1 x2 y2
+  xdotool key F7
+  wait_overlay shown
+  sleep 0.3
+  drag "$@"
+  wait_overlay gone
+}
+
+picture_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$WID")"
+  WX=$X
+  WY=$Y
+  PX=$((X + 2))
+  PY=$((Y + 29 + 2))
+}
+
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.15
+  xdotool click 1
+  sleep 0.3
+}
+
+# Windows titled "Tovalin" other than the main window: a message box or the error box.
+boxes() { xdotool search --onlyvisible --name '^Tovalin$' 2>/dev/null | grep -v "^$WID\$" || true; }
+
+# Visible top-level windows other than the main window, the overlay and the input box.
+other_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    [ "$w" = "$WID" ] && continue
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in ScreenWindow | "Input text") continue ;; esac
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    [ "${WIDTH:-0}" -gt 100 ] && [ "${HEIGHT:-0}" -gt 40 ] && echo "$w"
+  done
+}
+
+"$TOVALIN_X11PATTERN" root || fail "cannot put the pattern on the root window"
+cd "$RUN_DIR"
+mkdir saved
+"$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
+PID=$!
+WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovalin$' | head -n1) || true
+[ -n "$WID" ] || fail "no window titled Tovalin appeared"
+sleep 0.5
+# Bottom left, away from the regions grabbed and from the dialogs in the middle of the screen.
+xdotool windowmove "$WID" 0 340
+sleep 0.5
+capture_region 300 40 500 190
+picture_origin
+echo "main window at $WX,$WY, picture at $PX,$PY"
+
+# ---- the text tool's input box is open: F7, a drag -------------------------------------------
+click_at $((WX + 174 + 37)) $((WY + 2 + 10))  # "Text"
+click_at $((PX + 50)) $((PY + 50))
+INPUT=$(timeout 10 xdotool search --sync --onlyvisible --name '^Input text$' | head -n1) || true
+[ -n "$INPUT" ] || fail "no input box titled \"Input text\" appeared"
+shot input-box
+capture_region 20 20 180 120
+[ -z "$(boxes)" ] || fail "an error box appeared: $(xdotool getwindowname "$(boxes | head -n1)")"
+xdotool search --onlyvisible --name '^Input text$' | grep -q "^$INPUT\$" || fail "the input box is gone"
+xdotool mousemove 1270 10
+shot_until under-input-box check "$PX" "$PY" 160 100 20 20 || fail "the region grabbed under the input box is not in the main window"
+# The box still answers.
+xdotool windowactivate --sync "$INPUT" 2>/dev/null || xdotool windowfocus --sync "$INPUT" 2>/dev/null || true
+sleep 0.3
+xdotool type --delay 50 "Hi"
+xdotool key Return
+for _ in $(seq 1 100); do
+  [ -z "$(xdotool search --onlyvisible --name '^Input text$' 2>/dev/null)" ] && break
+  sleep 0.05
+done
+[ -z "$(xdotool search --onlyvisible --name '^Input text$' 2>/dev/null)" ] || fail "the input box does not answer"
+[ -z "$(boxes)" ] || fail "an error box appeared after the input box closed"
+# The stamp belonged to the picture the capture replaced: the new one stays clean.
+shot_until after-input-box check "$PX" "$PY" 160 100 20 20 || fail "the new picture was changed"
+
+# ---- the save dialog is open: F7, a drag, then the dialog saves ------------------------------
+click_at $((WX + 500 + 37)) $((WY + 2 + 10))  # "Save Image"
+DIALOG=
+for _ in $(seq 1 100); do
+  DIALOG=$(other_windows | head -n1)
+  [ -n "$DIALOG" ] && break
+  sleep 0.05
+done
+[ -n "$DIALOG" ] || fail "no save dialog appeared"
+echo "save dialog: $(xdotool getwindowname "$DIALOG")"
+sleep 0.5
+capture_region 700 20 800 90
+[ -z "$(boxes)" ] || fail "an error box appeared under the save dialog"
+other_windows | grep -q "^$DIALOG\$" || fail "the save dialog is gone"
+xdotool mousemove 1270 10
+shot_until under-save-dialog check "$PX" "$PY" 100 70 700 20 || fail "the region grabbed under the save dialog is not in the main window"
+xdotool windowactivate --sync "$DIALOG" 2>/dev/null || xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
+sleep 0.5
+xdotool key ctrl+a
+sleep 0.1
+xdotool type --delay 120 "$RUN_DIR/saved/after"
+sleep 0.8
+xdotool key Return
+for _ in $(seq 1 100); do
+  [ -s "$RUN_DIR/saved/after.jpg" ] && break
+  sleep 0.05
+done
+[ -s "$RUN_DIR/saved/after.jpg" ] || fail "the save dialog does not answer: after.jpg was not written"
+djpeg -pnm "$RUN_DIR/saved/after.jpg" | head -c 20 | tr '\n' ' ' | grep -q '^P6 100 70 ' ||
+  fail "the saved picture is not the 100 x 70 capture"
+[ -z "$(boxes)" ] || fail "an error box appeared after saving"
+
+kill -0 "$PID" || fail "the program ended"
+echo "ok"
