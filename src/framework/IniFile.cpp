@@ -170,7 +170,9 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     return;
   }
   if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back(Classify(""));
-  lines_.push_back(Classify("[" + std::string(s) + "]"));
+  std::string header(1, '[');
+  header.append(s).push_back(']');
+  lines_.push_back(Classify(header));
   lines_.push_back(Classify(newLine));
   finalEol_ = true;
 }
