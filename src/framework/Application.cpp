@@ -4,13 +4,25 @@
 
 #include "framework/Exceptions.h"
 #include "framework/Screen.h"
-#include "platform/fake/FakePlatform.h"
+#include "platform/Platform.h"
 
 namespace tv {
 
 TApplication* Application = nullptr;
 
 namespace {
+
+// A platform's loop abort ends the message loop: every handler lets it through. The one place
+// that recognises it.
+bool IsLoopAbort(const std::exception_ptr& ep) {
+  try {
+    std::rethrow_exception(ep);
+  } catch (const platform::LoopAbort&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
 
 WPARAM MouseKeys(std::uint16_t shift) {
   WPARAM w = 0;
@@ -144,8 +156,6 @@ void TApplication::UpdateForms() {
     if (g && !f->created_) {
       try {
         f->CompleteCreation();
-      } catch (const platform::FakePlatform::Stall&) {
-        throw;
       } catch (...) {
         HandleException(f);
       }
@@ -153,8 +163,6 @@ void TApplication::UpdateForms() {
     if (!g || !f->NeedsPaint()) continue;
     try {
       f->UpdateWindow();
-    } catch (const platform::FakePlatform::Stall&) {
-      throw;
     } catch (...) {
       HandleException(f);
     }
@@ -171,8 +179,6 @@ void TApplication::HandleMessage() {
   if (OnIdle) {
     try {
       RaiseEvent(OnIdle, this);
-    } catch (const platform::FakePlatform::Stall&) {
-      throw;
     } catch (...) {
       HandleException(this);
     }
@@ -213,8 +219,6 @@ void TApplication::DispatchEvent(const platform::Event& e) {
       DeliverInput(form, e);
     }
     if (platformModal_ > 0) UpdateForms();
-  } catch (const platform::FakePlatform::Stall&) {
-    throw;  // a test that would hang ends here
   } catch (...) {
     HandleException(this);
   }
@@ -413,19 +417,17 @@ void TApplication::SetExceptionPresenter(std::function<void(const std::string&)>
 void TApplication::HandleException(TObject* sender) {
   std::exception_ptr ep = std::current_exception();
   if (!ep) return;
+  if (IsLoopAbort(ep)) std::rethrow_exception(ep);
   try {
     std::rethrow_exception(ep);
-  } catch (const platform::FakePlatform::Stall&) {
-    throw;
   } catch (const EAbort&) {
     // silent by design
   } catch (const std::exception& e) {
     if (OnException) {
       try {
         RaiseEvent(OnException, sender, e);
-      } catch (const platform::FakePlatform::Stall&) {
-        throw;
       } catch (...) {
+        if (IsLoopAbort(std::current_exception())) throw;
         std::fprintf(stderr, "%s: error in the exception handler\n", title_.c_str());
       }
     } else {
@@ -442,9 +444,8 @@ void TApplication::ShowException(const std::exception& e) {
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   try {
     if (presenter_) presenter_(text);
-  } catch (const platform::FakePlatform::Stall&) {
-    throw;
   } catch (...) {
+    if (IsLoopAbort(std::current_exception())) throw;
     std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
   }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,13 @@ struct SaveFileDialogOptions {
   // Pairs of (description, pattern list separated by ';'), as in "JPEG Image File (*.jpg)", "*.jpg".
   std::vector<std::pair<std::string, std::string>> filters;
   HWND owner = 0;
+};
+
+// Thrown by a backend when its event loop cannot go on (a test backend that would wait forever).
+// It ends the program's message loop: no handler shows or swallows it.
+class LoopAbort : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 class Platform {

@@ -53,9 +53,9 @@ class FakePlatform : public Platform {
 
   // Thrown when the loop would wait forever (nothing queued, no timer) or never stops handling
   // events. The framework's message loop lets it through, so the test fails instead of hanging.
-  class Stall : public std::logic_error {
+  class Stall : public LoopAbort {
    public:
-    using std::logic_error::logic_error;
+    using LoopAbort::LoopAbort;
   };
 
   FakePlatform();
