@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
-# README command 2: set-up, build, then every test (unit tests offscreen, end-to-end under Xvfb).
+# README command 2: set-up, build, then every test (unit tests offscreen, end-to-end under Xvfb),
+# then the unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Arguments go to both ctest runs (e.g. -R Skin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+
+# The sanitizer build holds only the unit tests: the run above already covered the rest.
+ASAN_BUILD_DIR=${ASAN_BUILD_DIR:-build-asan}
+BUILD_DIR=$ASAN_BUILD_DIR BUILD_TARGET=unit_tests bash scripts/build.sh \
+  -DTOVALIN_SANITIZE=ON -DTOVALIN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$ASAN_BUILD_DIR" -L unit --output-on-failure -j "$(nproc)" "$@"
