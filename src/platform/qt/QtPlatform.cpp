@@ -5,8 +5,6 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QEventLoop>
-#include <QFileDialog>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -24,16 +22,15 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
 #include <vector>
 
-#include "platform/qt/DesktopEntry.h"
-#include "platform/qt/KeyMap.h"
+#include "platform/qt/AutorunStore.h"
+#include "platform/qt/KeyState.h"
 #include "platform/qt/LayerBlend.h"
 #include "platform/qt/QtWindow.h"
+#include "platform/qt/SaveFileDialog.h"
 #include "platform/qt/X11HotKeys.h"
 
 namespace tv::platform {
@@ -632,75 +629,24 @@ bool QtPlatform::OpenUrl(const std::string& url) {
 }
 
 std::optional<std::string> QtPlatform::RunSaveFileDialog(const SaveFileDialogOptions& o) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
-  QFileDialog dlg(nullptr, QString::fromStdString(o.title), QString::fromStdString(o.initialDir));
-  dlg.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setFileMode(QFileDialog::AnyFile);
-  QStringList filters;
-  for (const auto& [desc, pattern] : o.filters) {
-    const QString pats = QString::fromStdString(pattern).split(';', Qt::SkipEmptyParts).join(' ');
-    const QString d = QString::fromStdString(desc);
-    filters << (d.endsWith('(' + pats + ')') ? d : d + " (" + pats + ")");
-  }
-  if (!filters.isEmpty()) dlg.setNameFilters(filters);
-  if (!o.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(o.defaultExt));
-  if (!o.fileName.empty()) dlg.selectFile(QString::fromStdString(o.fileName));
-  // Not modal for Qt: our framework disables the owner, and our other windows (the capture overlay
-  // shown by the hot key meanwhile) keep taking input. It stays above its owner.
-  dlg.setWindowModality(Qt::NonModal);
-  if (QtWindow* owner = s_->Win(o.owner)) {
-    dlg.winId();
-    if (QWindow* h = dlg.windowHandle()) h->setTransientParent(owner);
-  }
-  QEventLoop loop;
-  QObject::connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
-  dlg.show();
-  dlg.raise();
-  dlg.activateWindow();
-  loop.exec();
-  const int result = dlg.result();
+  std::optional<std::string> path = qt::RunSaveFileDialog(o, s_->Win(o.owner));
   s_->RethrowPending();
-  const QStringList files = dlg.selectedFiles();
-  if (result != QDialog::Accepted || files.isEmpty()) return std::nullopt;
-  return files.first().toStdString();
+  return path;
 }
 
 // ---- autorun store ------------------------------------------------------------------------
 
-namespace {
-std::string EntryPath(const std::string& name) { return qt::AutostartDirectory() + "/" + name + ".desktop"; }
-}  // namespace
-
-bool QtPlatform::AutorunOpen(bool create) {
-  const std::string dir = qt::AutostartDirectory();
-  if (dir.empty()) return false;
-  std::error_code ec;
-  if (std::filesystem::is_directory(dir, ec)) return true;
-  if (!create) return false;
-  std::filesystem::create_directories(dir, ec);
-  return std::filesystem::is_directory(dir, ec);
-}
+bool QtPlatform::AutorunOpen(bool create) { return qt::AutorunStoreOpen(create); }
 
 std::optional<std::string> QtPlatform::AutorunGet(const std::string& name) const {
-  if (!qt::IsValidAutorunName(name) || qt::AutostartDirectory().empty()) return std::nullopt;
-  std::ifstream in(EntryPath(name), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return qt::DesktopEntryCommand(text.str());
+  return qt::AutorunStoreGet(name);
 }
 
 bool QtPlatform::AutorunSet(const std::string& name, const std::string& command) {
-  if (!qt::IsValidAutorunName(name) || !AutorunOpen(true)) return false;
-  return qt::WriteFileAtomically(EntryPath(name), qt::DesktopEntryText(name, command));
+  return qt::AutorunStoreSet(name, command);
 }
 
-bool QtPlatform::AutorunDelete(const std::string& name) {
-  if (!qt::IsValidAutorunName(name) || qt::AutostartDirectory().empty()) return false;
-  std::error_code ec;
-  return std::filesystem::remove(EntryPath(name), ec);
-}
+bool QtPlatform::AutorunDelete(const std::string& name) { return qt::AutorunStoreDelete(name); }
 
 // ---- queries ------------------------------------------------------------------------------
 
@@ -714,55 +660,7 @@ void QtPlatform::SetCursorPos(Point p) {
   if (s_->xcb) xcb_flush(s_->xcb);
 }
 
-bool QtPlatform::IsKeyDown(UINT vk) const {
-  if (!s_->xcb) {
-    const Qt::MouseButtons b = QGuiApplication::mouseButtons();
-    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
-    switch (vk) {
-      case VK_LBUTTON: return b & Qt::LeftButton;
-      case VK_RBUTTON: return b & Qt::RightButton;
-      case VK_MBUTTON: return b & Qt::MiddleButton;
-      case VK_SHIFT: return m & Qt::ShiftModifier;
-      case VK_CONTROL: return m & Qt::ControlModifier;
-      case VK_MENU: return m & Qt::AltModifier;
-      default: return false;
-    }
-  }
-  xcb_connection_t* c = s_->xcb;
-  if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) {
-    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, s_->root), nullptr);
-    if (!r) return false;
-    const std::uint16_t mask = r->mask;
-    std::free(r);
-    const std::uint16_t bit = vk == VK_LBUTTON   ? XCB_BUTTON_MASK_1
-                              : vk == VK_MBUTTON ? XCB_BUTTON_MASK_2
-                                                 : XCB_BUTTON_MASK_3;
-    return mask & bit;
-  }
-  std::vector<std::uint32_t> keysyms;
-  switch (vk) {
-    case VK_SHIFT: keysyms = {0xffe1, 0xffe2}; break;
-    case VK_CONTROL: keysyms = {0xffe3, 0xffe4}; break;
-    case VK_MENU: keysyms = {0xffe9, 0xffea, 0xfe03}; break;
-    case 0xA0: keysyms = {0xffe1}; break;  // VK_LSHIFT
-    case 0xA1: keysyms = {0xffe2}; break;
-    case 0xA2: keysyms = {0xffe3}; break;  // VK_LCONTROL
-    case 0xA3: keysyms = {0xffe4}; break;
-    case 0xA4: keysyms = {0xffe9}; break;  // VK_LMENU
-    case 0xA5: keysyms = {0xffea, 0xfe03}; break;
-    default:
-      if (std::uint32_t k = qt::KeysymFromVirtualKey(vk)) keysyms = {k};
-  }
-  if (keysyms.empty()) return false;
-  xcb_query_keymap_reply_t* km = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
-  if (!km) return false;
-  bool down = false;
-  for (std::uint32_t sym : keysyms)
-    for (std::uint8_t code : qt::KeycodesForKeysym(c, sym))
-      if (km->keys[code / 8] & (1u << (code % 8))) down = true;
-  std::free(km);
-  return down;
-}
+bool QtPlatform::IsKeyDown(UINT vk) const { return qt::IsKeyDown(s_->xcb, s_->root, vk); }
 
 std::uint32_t QtPlatform::DoubleClickTimeMs() const {
   return static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
