@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "framework/graphics/TJPEGImage.h"
@@ -435,6 +438,104 @@ void TsSkinLoader::LoadAll(TsSkinTables& t) const {
       if (m.Image && m.Image->PixelFormat() == pf32bit) ShiftImage(*m.Image, HueOffset, Saturation, nullptr, 0);
   }
   LoadSections(t);
+}
+
+// ---- a whole load ------------------------------------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ToSlashes(std::string s) {
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+// Skin folders written for Windows name their files in any case: fall back to a case-blind match.
+std::string FindFileIgnoringCase(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) return path;
+  const fs::path p(path);
+  const std::string wanted = UpperCaseAscii(p.filename().string());
+  for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && UpperCaseAscii(it->path().filename().string()) == wanted) return it->path().string();
+  return {};
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+  TMemoryStream s;
+  try {
+    s.LoadFromFile(path);
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+  return std::move(s.Bytes());
+}
+
+}  // namespace
+
+Result<TsSkinTables, SkinFailure> LoadSkinTables(const TsSkinSource& source, TsStoredSkins& stored,
+                                                 const TsSkinLoadSettings& settings) {
+  try {
+    std::unique_ptr<TacSkinConvertor> reader;
+    std::string optionsText;
+    switch (source.kind) {
+      case TsSkinSource::Kind::Package: {
+        auto r = TacSkinConvertor::LoadPackageFile(source.path, reader, true);
+        if (!r) return Err{r.error()};
+        break;
+      }
+      case TsSkinSource::Kind::Folder: {
+        auto bytes = ReadWholeFile(source.path + "Options.dat");
+        if (!bytes) return Err{SkinFailure{SkinError::ReadError, "Cannot open file \"" + source.path + "Options.dat\""}};
+        optionsText.assign(bytes->begin(), bytes->end());
+        break;
+      }
+      case TsSkinSource::Kind::Stored: {
+        reader = std::make_unique<TacSkinConvertor>();
+        reader->SetSource(&stored.Items(source.storedIndex).Data());
+        auto r = TacSkinConvertor::ReadPackage(reader);
+        if (!r) return Err{r.error()};
+        reader->DetachSource();
+        break;
+      }
+    }
+    if (source.kind != TsSkinSource::Kind::Folder) {
+      if (!reader || !reader->Options()) return Err{SkinFailure{SkinError::NoSkin, {}}};
+      const auto& bytes = reader->Options()->Bytes();
+      optionsText.assign(bytes.begin(), bytes.end());
+    }
+
+    TsSkinIni ini(optionsText);
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    TsSkinLoader loader{ini, nullptr, settings.Manager, settings.HueOffset, settings.Saturation,
+                        settings.CommonSections};
+    loader.Fetch = [&](const std::string& name, bool wholeUpper) -> const std::vector<std::uint8_t>* {
+      if (source.kind != TsSkinSource::Kind::Folder) {
+        if (!reader) return nullptr;
+        TMemoryStream* s = reader->ImageStream(wholeUpper ? UpperCaseAscii(name) : name);
+        return s ? &s->Bytes() : nullptr;
+      }
+      if (IsDrivePath(name)) return nullptr;
+      const bool full = name.find(':') != std::string::npos || (!name.empty() && (name.front() == '/' || name.front() == '\\'));
+      const std::string path = FindFileIgnoringCase(full ? ToSlashes(name) : source.path + ToSlashes(name));
+      if (path.empty()) return nullptr;
+      auto it = files.find(path);
+      if (it == files.end()) {
+        auto bytes = ReadWholeFile(path);
+        if (!bytes) return nullptr;
+        it = files.emplace(path, std::move(*bytes)).first;
+      }
+      return &it->second;
+    };
+    TsSkinTables tables;
+    loader.LoadAll(tables);
+    return tables;
+  } catch (const ESkinLoadError& e) {
+    return Err{SkinFailure{e.Code(), e.what()}};
+  } catch (const Exception& e) {
+    return Err{SkinFailure{SkinError::ReadError, e.what()}};
+  }
 }
 
 }  // namespace tv

@@ -7,18 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "skin/sSkinManager.h"
+#include "platform/Result.h"
+#include "skin/acSkinPack.h"
+#include "skin/sSkinOptions.h"
+#include "skin/sSkinSource.h"
+#include "skin/sSkinTables.h"
 
 namespace tv {
 
-struct TsSkinTables {
-  TsSkinData SkinData;
-  TsGeneralDataArray Sections;
-  TsMaskArray Masks;
-  TsPatternArray Patterns;
-  std::unique_ptr<TBitmap> Master;
-  TsSkinPalette Palette;
+class TsSkinManager;
+
+struct TsSkinLoadSettings {
+  TsSkinManager* Manager = nullptr;  // recorded in every mask
+  int HueOffset = 0;
+  int Saturation = 0;
+  std::vector<std::string> CommonSections;  // lines of a second options text
 };
+
+// Reads the skin of `source` into a fresh set of tables. Throws nothing: whatever stops the load
+// comes back as one failure.
+Result<TsSkinTables, SkinFailure> LoadSkinTables(const TsSkinSource& source, TsStoredSkins& stored,
+                                                 const TsSkinLoadSettings& settings);
 
 // Image bytes by reference: the member (package) or file (folder) of that name, or null.
 // `wholeUpper` asks for the pattern rule: compare the upper-cased name with the upper-cased value.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <map>
 #include <set>
 
 #include "framework/Application.h"
@@ -13,6 +12,7 @@
 #include "framework/dialogs/Dialogs.h"
 #include "platform/Platform.h"
 #include "skin/sSkinLoader.h"
+#include "skin/sSkinSource.h"
 
 namespace tv {
 
@@ -64,27 +64,6 @@ std::string ProgramDirectory() {
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
-}
-
-// Skin folders written for Windows name their files in any case: fall back to a case-blind match.
-std::string FindFileIgnoringCase(const std::string& path) {
-  if (FileExists(path)) return path;
-  const fs::path p(path);
-  std::error_code ec;
-  const std::string wanted = UpperCaseAscii(p.filename().string());
-  for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec) && UpperCaseAscii(it->path().filename().string()) == wanted) return it->path().string();
-  return {};
-}
-
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-  TMemoryStream s;
-  try {
-    s.LoadFromFile(path);
-  } catch (const Exception&) {
-    return std::nullopt;
-  }
-  return std::move(s.Bytes());
 }
 
 // A modal box with an OK button: kind 0 error, 1 warning, 2 information.
@@ -228,25 +207,7 @@ void TsSkinManager::SetSkinDirectory(const std::string& value) {
   RaiseEvent(OnSkinListChanged, this);
 }
 
-void TsSkinManager::ResolveDirectory() {
-  const std::string& d = skinDirectory_;
-  std::string r;
-  if (d.rfind("..", 0) == 0) {
-    const fs::path parent = fs::path(ProgramDirectory()).parent_path().parent_path();
-    std::string rest = d.substr(2);
-    while (!rest.empty() && IsSeparator(rest.front())) rest.erase(0, 1);
-    r = WithSeparator(parent.string()) + rest;
-  } else if (d.size() >= 2 && d[0] == '.' && IsSeparator(d[1])) {
-    r = ProgramDirectory() + d.substr(2);
-  } else if (d.find(':') == std::string::npos && d.find('\\') == std::string::npos && d.find('/') == std::string::npos) {
-    r = ProgramDirectory() + d;
-  } else {
-    r = d;
-  }
-  r = ToSlashes(r);
-  if (r.size() == 1 && r != "/") r += ":";
-  resolvedDirectory_ = WithSeparator(r);
-}
+void TsSkinManager::ResolveDirectory() { resolvedDirectory_ = ResolveSkinDirectory(skinDirectory_, ProgramDirectory()); }
 
 std::string TsSkinManager::SkinInfo() const {
   if (!skinData_.Active) return "N/A";
@@ -292,121 +253,42 @@ void TsSkinManager::LoadSkin(const std::string& previousName) {
     skinName_.erase(skinName_.size() - 4);
   ResolveDirectory();
 
-  try {
-    std::unique_ptr<TacSkinConvertor> reader;
-    std::string optionsText;
-    bool haveOptions = false;
-    std::string newSkinPath;
-    bool folder = false;
+  auto source = ResolveSkinSource(resolvedDirectory_, skinName_, internalSkins_);
+  if (!source) {
+    // Nothing to read the skin from: stay off.
+    SetActive(false);
+    return;
+  }
+  skinName_ = source->name;
+  auto loaded = LoadSkinTables(*source, internalSkins_, {this, hueOffset_, saturation_, commonSections_});
+  if (!loaded && loaded.error().code == SkinError::NoSkin) {
+    SetActive(false);
+    return;
+  }
 
-    const std::string packed = resolvedDirectory_ + skinName_ + ".mvk";
-    if (FileExists(packed)) {
-      auto r = TacSkinConvertor::LoadPackageFile(packed, reader, true);
-      if (!r) throw ESkinLoadError(r.error().code, r.error().message);
-      newSkinPath = resolvedDirectory_;
-    } else if (newSkinPath = resolvedDirectory_ + skinName_ + "/"; FileExists(newSkinPath + "Options.dat")) {
-      folder = true;
-      auto bytes = ReadWholeFile(newSkinPath + "Options.dat");
-      if (!bytes) throw ESkinLoadError(SkinError::ReadError, "Cannot open file \"" + newSkinPath + "Options.dat\"");
-      optionsText.assign(bytes->begin(), bytes->end());
-      haveOptions = true;
-    } else {
-      newSkinPath.clear();
-      int index = internalSkins_.IndexOf(skinName_);
-      if (index < 0) {
-        if (internalSkins_.Count() == 0) {
-          SetActive(false);
-          return;
-        }
-        index = 0;
-        skinName_ = internalSkins_.Items(0).Name();
-      }
-      TsStoredSkin& stored = internalSkins_.Items(index);
-      if (stored.Data().Size() == 0) {
-        SetActive(false);
-        return;
-      }
-      reader = std::make_unique<TacSkinConvertor>();
-      reader->SetSource(&stored.Data());
-      auto r = TacSkinConvertor::ReadPackage(reader);
-      if (!r) throw ESkinLoadError(r.error().code, r.error().message);
-      reader->DetachSource();
-    }
-    if (reader && reader->Options()) {
-      const auto& bytes = reader->Options()->Bytes();
-      optionsText.assign(bytes.begin(), bytes.end());
-      haveOptions = true;
-    }
-    if (!haveOptions) {
-      // Nothing to read the skin from: stay off, as with no stored skin at all.
-      SetActive(false);
-      return;
-    }
-
-    TsSkinIni ini(optionsText);
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    TsSkinLoader loader{ini, nullptr, this, hueOffset_, saturation_, commonSections_};
-    loader.Fetch = [&](const std::string& name, bool wholeUpper) -> const std::vector<std::uint8_t>* {
-      if (!folder) {
-        if (!reader) return nullptr;
-        TMemoryStream* s = reader->ImageStream(wholeUpper ? UpperCaseAscii(name) : name);
-        return s ? &s->Bytes() : nullptr;
-      }
-      const bool full = name.find(':') != std::string::npos || (!name.empty() && IsSeparator(name.front()));
-      const std::string path = FindFileIgnoringCase(full ? ToSlashes(name) : newSkinPath + ToSlashes(name));
-      if (path.empty()) return nullptr;
-      auto it = files.find(path);
-      if (it == files.end()) {
-        auto bytes = ReadWholeFile(path);
-        if (!bytes) return nullptr;
-        it = files.emplace(path, std::move(*bytes)).first;
-      }
-      return &it->second;
-    };
-
-    TsSkinTables tables;
-    loader.ReadGlobalInfo(tables.SkinData);
+  // The tables are taken over or dropped before any box shows: its modal loop may paint.
+  std::string message;
+  int kind = 0;
+  if (loaded) {
+    TsSkinTables& tables = *loaded;
     const double version = tables.SkinData.Version;
     if (version > 8.99) {
-      ShowSkinMessage(kNewerSkinWarning, 1);
+      message = kNewerSkinWarning;
+      kind = 1;
     } else if (version < 7 && g_diagnostics) {
-      ShowSkinMessage(kOutdatedSkinNotice, 2);
+      message = kOutdatedSkinNotice;
+      kind = 2;
     }
-    loader.LoadAll(tables);
-
-    skinData_ = tables.SkinData;
-    skinData_.Active = false;
-    sections_ = std::move(tables.Sections);
-    masks_ = std::move(tables.Masks);
-    patterns_ = std::move(tables.Patterns);
-    master_ = std::move(tables.Master);
-    palette_ = tables.Palette;
-    skinPath_ = newSkinPath;
-
-    // Per-section masks and textures, with inheritance.
-    for (int i = 0; i < static_cast<int>(sections_.size()); ++i) {
-      TsGeneralData& g = sections_[static_cast<std::size_t>(i)];
-      if (g.SectionName == "GLOBALINFO") continue;
-      g.BorderMask = MaskIndexOf(i, g.SectionName, "BORDERSMASK");
-      static const char* const kCorners[4] = {"IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT", "IMGBTMRIGHT"};
-      for (std::size_t c = 0; c < 4; ++c) g.CornerMasks[c] = MaskIndexOf(i, g.SectionName, kCorners[c]);
-      g.TextureMask = TextureIndexOf(i, g.SectionName, "PATTERN");
-      g.Props[0].TextureIndex = g.TextureMask;
-      if (g.States > 1) {
-        g.HotTextureMask = TextureIndexOf(i, g.SectionName, "HOTPATTERN");
-        g.Props[1].TextureIndex = g.HotTextureMask;
-      } else {
-        g.Props[1].TextureIndex = g.TextureMask;
-      }
-    }
-    UpdateConstData();
-  } catch (const ESkinLoadError& e) {
+    // Where the images are: the folder of the skin or of its packed file; none for a stored skin.
+    const std::string skinPath = source->kind == TsSkinSource::Kind::Package  ? resolvedDirectory_
+                                 : source->kind == TsSkinSource::Kind::Folder ? source->path
+                                                                              : std::string();
+    CommitTables(std::move(tables), skinPath);
+  } else {
     skinName_ = previousName;
-    ShowSkinMessage(e.what(), 0);
-  } catch (const Exception& e) {
-    skinName_ = previousName;
-    ShowSkinMessage(e.what(), 0);
+    message = loaded.error().message;
   }
+  if (!message.empty()) ShowSkinMessage(message, kind);
 
   if (active_) {
     ApplySkin();
@@ -416,6 +298,35 @@ void TsSkinManager::LoadSkin(const std::string& previousName) {
     RaiseEvent(OnActivate, this);
   }
   RaiseEvent(OnAfterChange, this);
+}
+
+void TsSkinManager::CommitTables(TsSkinTables&& tables, const std::string& skinPath) {
+  skinData_ = tables.SkinData;
+  skinData_.Active = false;
+  sections_ = std::move(tables.Sections);
+  masks_ = std::move(tables.Masks);
+  patterns_ = std::move(tables.Patterns);
+  master_ = std::move(tables.Master);
+  palette_ = tables.Palette;
+  skinPath_ = skinPath;
+
+  // Per-section masks and textures, with inheritance.
+  for (int i = 0; i < static_cast<int>(sections_.size()); ++i) {
+    TsGeneralData& g = sections_[static_cast<std::size_t>(i)];
+    if (g.SectionName == "GLOBALINFO") continue;
+    g.BorderMask = MaskIndexOf(i, g.SectionName, "BORDERSMASK");
+    static const char* const kCorners[4] = {"IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT", "IMGBTMRIGHT"};
+    for (std::size_t c = 0; c < 4; ++c) g.CornerMasks[c] = MaskIndexOf(i, g.SectionName, kCorners[c]);
+    g.TextureMask = TextureIndexOf(i, g.SectionName, "PATTERN");
+    g.Props[0].TextureIndex = g.TextureMask;
+    if (g.States > 1) {
+      g.HotTextureMask = TextureIndexOf(i, g.SectionName, "HOTPATTERN");
+      g.Props[1].TextureIndex = g.HotTextureMask;
+    } else {
+      g.Props[1].TextureIndex = g.TextureMask;
+    }
+  }
+  UpdateConstData();
 }
 
 void TsSkinManager::ApplySkin() {
@@ -566,12 +477,15 @@ std::string TsSkinManager::GetSkinNames(std::vector<std::string>& names) const {
   names.clear();
   for (int i = 0; i < internalSkins_.Count(); ++i) names.push_back(internalSkins_.Items(i).Name());
   std::error_code ec;
-  for (fs::directory_iterator it(resolvedDirectory_, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    if (it->is_directory(ec) && FileExists((p / "Options.dat").string()))
-      names.push_back(p.filename().string());
-    else if (it->is_regular_file(ec) && UpperCaseAscii(p.extension().string()) == ".MVK")
-      names.push_back(p.stem().string());
+  // A setting that names no folder here lists the stored skins only.
+  if (!resolvedDirectory_.empty()) {
+    for (fs::directory_iterator it(resolvedDirectory_, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::path& p = it->path();
+      if (it->is_directory(ec) && FileExists((p / "Options.dat").string()))
+        names.push_back(p.filename().string());
+      else if (it->is_regular_file(ec) && UpperCaseAscii(p.extension().string()) == ".MVK")
+        names.push_back(p.stem().string());
+    }
   }
   const std::string first = names.empty() ? std::string() : names.front();
   std::sort(names.begin(), names.end());

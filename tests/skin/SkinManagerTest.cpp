@@ -110,6 +110,27 @@ TEST_F(SkinManagerTest, BrokenSkinShowsTheErrorAndKeepsThePreviousNameAndTables)
   EXPECT_EQ(bad.Data().Size(), 13);  // the borrowed source is untouched
 }
 
+// A box's modal loop may paint: when it shows, the tables are the new skin's (a notice) or still the
+// old skin's (an error), never half of either.
+TEST_F(SkinManagerTest, BoxShowsAfterTheTablesAreTakenOverOrDropped) {
+  AddStoredSkin(manager, "Good", kBasic);
+  AddStoredSkin(manager, "Newer", "[GLOBALINFO]\r\nVERSION=9.5\r\n[BUTTON]\r\nCOLOR=1\r\n");
+  AddStoredSkin(manager, "Broken", "[GLOBALINFO]\r\nSHADOW1OFFSET=one\r\n[PANEL]\r\nCOLOR=1\r\n");
+  manager.SetSkinName("Good");
+  std::vector<std::string> seen;
+  SkinHost().ShowMessage = [&](const std::string&, int kind) {
+    seen.push_back(std::to_string(kind) + " " + manager.SkinName() + " " +
+                   std::to_string(manager.SectionIndexOf("BUTTON") >= 0) +
+                   std::to_string(manager.SectionIndexOf("EDIT") >= 0) +
+                   std::to_string(manager.SectionIndexOf("PANEL") >= 0));
+  };
+  manager.SetSkinName("Newer");
+  manager.SetSkinName("Good");
+  manager.SetSkinName("Broken");
+  SkinHost().ShowMessage = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 Newer 100", "0 Good 010"}));
+}
+
 TEST_F(SkinManagerTest, InheritanceThroughParentClass) {
   AddStoredSkin(manager, "S",
                 "[GLOBALINFO]\r\n"
@@ -248,8 +269,8 @@ TEST_F(SkinManagerTest, SkinDirectoryRules) {
                {"..\\Skins", "/opt/tovalin/Skins/"},
                {"../share/skins", "/opt/tovalin/share/skins/"},
                {"/usr/share/tovalin/skins", "/usr/share/tovalin/skins/"},
-               {"c:\\Skins", "c:/Skins/"},
-               {"c:\\Skins\\", "c:/Skins/"},
+               {"c:\\Skins", ""},  // a Windows drive path names no folder here
+               {"C:/Skins/", ""},
                {"d", "/opt/tovalin/bin/d/"}};
   int changes = 0;
   manager.OnSkinListChanged = [&](TObject*) { ++changes; };
@@ -310,6 +331,29 @@ TEST_F(SkinFilesTest, PackedFileThenFolderThenStoredSkin) {
   manager.SetSkinName("Folder skin");
   EXPECT_EQ(manager.SkinInfo(), "7.5");
   EXPECT_EQ(manager.SkinPath(), "");
+}
+
+// The default directory "c:\Skins" must not find a folder "c:/Skins" below the working directory:
+// the stored skin loads, and the planted one is not listed.
+TEST_F(SkinFilesTest, DrivePathDirectoryNeverReachesTheWorkingDirectory) {
+  AddStoredSkin(manager, "DarkMetro (internal)", "[GLOBALINFO]\r\nVERSION=7.5\r\n");
+  const std::filesystem::path planted = dir / "c:" / "Skins";
+  std::filesystem::create_directories(planted / "DarkMetro (internal)");
+  Write(planted / "DarkMetro (internal)" / "Options.dat", Bytes("[GLOBALINFO]\r\nVERSION=8.2\r\n"));
+  Write(planted / "Other.mvk", test::BuildPackage({{"Options.dat", Bytes("[GLOBALINFO]\r\nVERSION=8.3\r\n")}}));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  manager.SetSkinDirectory("c:\\Skins");
+  manager.SetSkinName("DarkMetro (internal)");
+  std::vector<std::string> names;
+  manager.GetSkinNames(names);
+  manager.SetSkinName("Other");
+  std::filesystem::current_path(before);
+
+  EXPECT_EQ(manager.SkinName(), "DarkMetro (internal)");
+  EXPECT_EQ(manager.SkinInfo(), "7.5");
+  EXPECT_EQ(manager.SkinPath(), "");
+  EXPECT_EQ(names, std::vector<std::string>{"DarkMetro (internal)"});
 }
 
 std::vector<std::uint8_t> JpegBytes(int w, int h) {
