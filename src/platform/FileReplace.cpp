@@ -72,7 +72,10 @@ Result<ReplaceRoute, ReplaceError> WriteRenamed(const fs::path& target, const st
   fs::path temp;
   int raw = -1;
   for (int n = 0; raw < 0 && n < 100; ++n) {
-    temp = dir / ("." + target.filename().string() + ".part" + (n ? std::to_string(n) : ""));
+    std::string name(1, '.');
+    name.append(target.filename().string()).append(".part");
+    if (n) name.append(std::to_string(n));
+    temp = dir / name;
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? (old->st_mode & 07777) : 0666);
     if (raw < 0 && errno != EEXIST) return Err(ReplaceError::NotWritable);
   }
