@@ -333,7 +333,13 @@ void TApplication::UpdateWindowVisible() {
   if (Screen)
     for (int i = 0; i < Screen->FormCount(); ++i)
       if (Screen->Forms(i)->Showing()) any = true;
-  windowVisible_ = any;
+  SetWindowVisibleFlag(any);
+}
+
+void TApplication::SetWindowVisibleFlag(bool v) {
+  if (v == windowVisible_) return;
+  windowVisible_ = v;
+  if (mainForm_ && mainForm_->Handle()) platform::GetPlatform().SetWindowInTaskbar(mainForm_->Handle(), v);
 }
 
 void TApplication::WndProc(TMessage& m) {

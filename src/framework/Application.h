@@ -79,7 +79,9 @@ class TApplication : public TComponent {
   bool WindowMinimized() const { return minimized_; }
   // Applies the rule that the application window is shown while any form is.
   void UpdateWindowVisible();
-  void SetWindowVisibleFlag(bool v) { windowVisible_ = v; }
+  // Shows or hides the application window; the main form's window is listed in the task bar and
+  // the pager while it is shown.
+  void SetWindowVisibleFlag(bool v);
 
   void Minimize();
   void Restore();

@@ -125,6 +125,24 @@ class LoopAbort : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
+// The record of a notification-area icon (the shell's 488-byte NOTIFYICONDATA). Texts are UTF-8,
+// already cut by the caller to 127 (tip), 255 (info) and 63 (title) characters.
+struct NotifyIconData {
+  DWORD cbSize = 488;
+  HWND hWnd = 0;           // gets the callbacks: uCallbackMessage, wParam = uID, lParam = notification
+  UINT uID = 0;
+  UINT uFlags = 0;         // NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO
+  UINT uCallbackMessage = 0;
+  HICON hIcon = 0;
+  std::string szTip;
+  DWORD dwState = 0;
+  DWORD dwStateMask = 0;
+  std::string szInfo;      // balloon text; empty removes the balloon
+  UINT uTimeout = 0;       // balloon display time in ms; uVersion for NIM_SETVERSION
+  std::string szInfoTitle;
+  DWORD dwInfoFlags = 0;   // NIIF_...
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -187,6 +205,18 @@ class Platform {
   virtual bool OpenUrl(const std::string& url) = 0;
   // Modal; runs the event loop while open. Returns the chosen path, or nothing when cancelled.
   virtual std::optional<std::string> RunSaveFileDialog(const SaveFileDialogOptions& options) = 0;
+
+  // ---- tray shell ---------------------------------------------------------------------------
+  // Shell_NotifyIcon: adds, modifies or deletes the icon (hWnd, uID) in the notification area.
+  virtual bool ShellNotifyIcon(DWORD message, const NotifyIconData& data) = 0;
+  // An icon handle for the record, made from 32-bit pixels with straight alpha; 0 on failure.
+  virtual HICON CreateIconHandle(const PixelBuffer& image) = 0;
+  virtual void DestroyIconHandle(HICON icon) = 0;
+  // Posts `msg` to `window` whenever the notification area comes back after it went away, so the
+  // icons can be added again ("TaskbarCreated"). msg 0 stops it.
+  virtual void WatchTrayHost(HWND window, UINT msg) = 0;
+  // Whether the top-level window is listed in the task bar and the pager.
+  virtual void SetWindowInTaskbar(HWND window, bool listed) = 0;
 
   // ---- autorun store (the per-user Run key) -----------------------------------------------
   // Whether the store can be opened; with `create`, tries to create it when missing.

@@ -11,6 +11,8 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using TColor = std::int32_t;  // 0x00BBGGRR; negative = system colour by low byte
+using DWORD = std::uint32_t;
+using HICON = std::uint32_t;  // 0 = no icon
 
 struct TMessage {
   UINT Msg = 0;
@@ -149,6 +151,26 @@ constexpr UINT VK_SCROLL = 0x91;
 constexpr UINT MOD_ALT = 0x1;
 constexpr UINT MOD_CONTROL = 0x2;
 constexpr UINT MOD_SHIFT = 0x4;
+
+// Notification-area icons: commands, record flags, balloon icons and callback notifications.
+constexpr DWORD NIM_ADD = 0;
+constexpr DWORD NIM_MODIFY = 1;
+constexpr DWORD NIM_DELETE = 2;
+constexpr DWORD NIM_SETVERSION = 4;
+constexpr UINT NIF_MESSAGE = 0x1;
+constexpr UINT NIF_ICON = 0x2;
+constexpr UINT NIF_TIP = 0x4;
+constexpr UINT NIF_INFO = 0x10;
+constexpr DWORD NIIF_NONE = 0;
+constexpr DWORD NIIF_INFO = 1;
+constexpr DWORD NIIF_WARNING = 2;
+constexpr DWORD NIIF_ERROR = 3;
+constexpr UINT NIN_SELECT = WM_USER + 0;
+constexpr UINT NIN_KEYSELECT = WM_USER + 1;
+constexpr UINT NIN_BALLOONSHOW = WM_USER + 2;
+constexpr UINT NIN_BALLOONHIDE = WM_USER + 3;
+constexpr UINT NIN_BALLOONTIMEOUT = WM_USER + 4;
+constexpr UINT NIN_BALLOONUSERCLICK = WM_USER + 5;
 
 // Packing of two 16-bit values, as the Windows macros.
 constexpr LPARAM MAKELPARAM(int lo, int hi) {

@@ -398,6 +398,70 @@ std::optional<std::string> FakePlatform::RunSaveFileDialog(const SaveFileDialogO
   return answer;
 }
 
+// ---- tray shell ----------------------------------------------------------------------------
+
+bool FakePlatform::ShellNotifyIcon(DWORD message, const NotifyIconData& data) {
+  const auto key = std::make_pair(data.hWnd, data.uID);
+  const bool present = trayIcons_.count(key) != 0;
+  bool ok = shellAvailable_;
+  if (ok) {
+    switch (message) {
+      case NIM_ADD:
+        ok = !present;
+        if (ok) trayIcons_[key] = data;
+        break;
+      case NIM_MODIFY:
+        ok = present;
+        if (ok) trayIcons_[key] = data;
+        break;
+      case NIM_DELETE:
+        ok = trayIcons_.erase(key) != 0;
+        break;
+      case NIM_SETVERSION:
+        ok = present;
+        break;
+      default:
+        ok = false;
+    }
+  }
+  shellCalls_.push_back({message, data, ok});
+  return ok;
+}
+
+HICON FakePlatform::CreateIconHandle(const PixelBuffer& image) {
+  if (image.width <= 0 || image.height <= 0) return 0;
+  const HICON h = nextIcon_++;
+  icons_[h] = image;
+  return h;
+}
+
+void FakePlatform::DestroyIconHandle(HICON icon) { icons_.erase(icon); }
+
+PixelBuffer FakePlatform::IconImage(HICON icon) const {
+  auto it = icons_.find(icon);
+  return it == icons_.end() ? PixelBuffer{} : it->second;
+}
+
+void FakePlatform::WatchTrayHost(HWND window, UINT msg) {
+  trayWatchWindow_ = msg ? window : 0;
+  trayWatchMsg_ = msg;
+}
+
+void FakePlatform::SetWindowInTaskbar(HWND window, bool listed) {
+  if (WindowRecord* r = Find(window)) r->inTaskbar = listed;
+}
+
+bool FakePlatform::TrayNotify(UINT uID, UINT notification) {
+  for (const auto& [key, data] : trayIcons_)
+    if (data.uID == uID) return PostMessage(data.hWnd, data.uCallbackMessage, uID, static_cast<LPARAM>(notification));
+  return false;
+}
+
+void FakePlatform::RestartTrayHost() {
+  trayIcons_.clear();
+  if (trayWatchMsg_) PostMessage(trayWatchWindow_, trayWatchMsg_, 0, 0);
+}
+
 bool FakePlatform::AutorunOpen(bool create) {
   if (!autorunReachable_) return false;
   if (!autorunKeyExists_ && create) autorunKeyExists_ = true;

@@ -32,6 +32,7 @@ class FakePlatform : public Platform {
     bool maximized = false;
     Rect restoredGeometry;  // the geometry before maximising
     Cursor cursor = Cursor::Default;
+    bool inTaskbar = true;
     std::optional<PixelBuffer> lastImage;
     int presentCount = 0;
   };
@@ -99,6 +100,12 @@ class FakePlatform : public Platform {
   std::string ClipboardText() const override;
   bool OpenUrl(const std::string& url) override;
   std::optional<std::string> RunSaveFileDialog(const SaveFileDialogOptions& options) override;
+
+  bool ShellNotifyIcon(DWORD message, const NotifyIconData& data) override;
+  HICON CreateIconHandle(const PixelBuffer& image) override;
+  void DestroyIconHandle(HICON icon) override;
+  void WatchTrayHost(HWND window, UINT msg) override;
+  void SetWindowInTaskbar(HWND window, bool listed) override;
 
   bool AutorunOpen(bool create) override;
   std::optional<std::string> AutorunGet(const std::string& name) const override;
@@ -176,6 +183,27 @@ class FakePlatform : public Platform {
   }
   const std::vector<SaveFileDialogOptions>& SaveDialogCalls() const { return saveCalls_; }
 
+  // ---- tray shell ---------------------------------------------------------------------------
+  struct ShellCall {
+    DWORD message = 0;
+    NotifyIconData data;
+    bool result = false;
+  };
+  // Every ShellNotifyIcon call, in order.
+  const std::vector<ShellCall>& ShellCalls() const { return shellCalls_; }
+  void ClearShellCalls() { shellCalls_.clear(); }
+  // The icons in the notification area, by (window, id).
+  const std::map<std::pair<HWND, UINT>, NotifyIconData>& TrayIcons() const { return trayIcons_; }
+  // Makes every shell call fail (the notification area is gone) or work again.
+  void SetShellAvailable(bool available) { shellAvailable_ = available; }
+  // The shell reports a notification for the icon with this id: posts its callback message.
+  bool TrayNotify(UINT uID, UINT notification);
+  // The notification area restarts: every icon is gone and the watcher hears of it.
+  void RestartTrayHost();
+  // The pixels of an icon handle (empty for an unknown one) and how many handles are alive.
+  PixelBuffer IconImage(HICON icon) const;
+  std::size_t LiveIconCount() const { return icons_.size(); }
+
   // ---- queries ------------------------------------------------------------------------------
   void SetKeyDown(UINT vk, bool down);
   void SetDoubleClickTime(std::uint32_t ms) { doubleClickMs_ = ms; }
@@ -250,6 +278,14 @@ class FakePlatform : public Platform {
   std::deque<std::optional<std::string>> saveAnswers_;
   std::function<std::optional<std::string>(const SaveFileDialogOptions&)> saveDialogHandler_;
   std::vector<SaveFileDialogOptions> saveCalls_;
+
+  std::vector<ShellCall> shellCalls_;
+  std::map<std::pair<HWND, UINT>, NotifyIconData> trayIcons_;
+  bool shellAvailable_ = true;
+  std::map<HICON, PixelBuffer> icons_;
+  HICON nextIcon_ = 1;
+  HWND trayWatchWindow_ = 0;
+  UINT trayWatchMsg_ = 0;
 
   Point cursor_;
   std::set<UINT> keysDown_;

@@ -29,6 +29,7 @@
 #include "platform/qt/AutorunStore.h"
 #include "platform/qt/KeyState.h"
 #include "platform/qt/LayerBlend.h"
+#include "platform/qt/QtTrayShell.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/qt/SaveFileDialog.h"
 #include "platform/qt/X11HotKeys.h"
@@ -362,6 +363,7 @@ QtPlatform::QtPlatform(int& argc, char** argv) : s_(std::make_unique<State>()) {
 }
 
 QtPlatform::~QtPlatform() {
+  tray_.reset();
   if (s_->hotKeys) qGuiApp->removeNativeEventFilter(s_->hotKeys.get());
   s_->hotKeys.reset();
   s_->clipTimer.reset();

@@ -7,6 +7,10 @@
 
 namespace tv::platform {
 
+namespace qt {
+class QtTrayShell;
+}
+
 class QtPlatform : public Platform {
  public:
   // Uses the running QApplication, or creates one from argc/argv (kept for the backend's life).
@@ -57,6 +61,13 @@ class QtPlatform : public Platform {
   bool OpenUrl(const std::string& url) override;
   std::optional<std::string> RunSaveFileDialog(const SaveFileDialogOptions& options) override;
 
+  // The tray shell lives in QtTrayShell.cpp.
+  bool ShellNotifyIcon(DWORD message, const NotifyIconData& data) override;
+  HICON CreateIconHandle(const PixelBuffer& image) override;
+  void DestroyIconHandle(HICON icon) override;
+  void WatchTrayHost(HWND window, UINT msg) override;
+  void SetWindowInTaskbar(HWND window, bool listed) override;
+
   bool AutorunOpen(bool create) override;
   std::optional<std::string> AutorunGet(const std::string& name) const override;
   bool AutorunSet(const std::string& name, const std::string& command) override;
@@ -74,6 +85,7 @@ class QtPlatform : public Platform {
  private:
   struct State;
   std::unique_ptr<State> s_;
+  std::unique_ptr<qt::QtTrayShell> tray_;
 };
 
 std::unique_ptr<Platform> CreateQtPlatform(int& argc, char** argv);
