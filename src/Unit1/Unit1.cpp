@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "Unit1/ProgramIcon.h"
 #include "Unit2/Unit2.h"
 #include "controls/sColorSelect.h"
 #include "framework/Application.h"
+#include "framework/Timer.h"
 #include "framework/controls/TButton.h"
 #include "framework/controls/TCheckBox.h"
 #include "framework/controls/TComboBox.h"
@@ -13,12 +15,14 @@
 #include "framework/controls/TLabel.h"
 #include "framework/controls/TScrollBox.h"
 #include "framework/controls/TToolBar.h"
+#include "framework/dialogs/TPopupMenu.h"
 #include "framework/dialogs/TSaveDialog.h"
 #include "framework/graphics/TBitmap.h"
 #include "framework/graphics/TCanvas.h"
 #include "framework/graphics/TImageList.h"
 #include "net/ServiceContract.h"
 #include "platform/Platform.h"
+#include "tray/TrayIcon.h"
 
 namespace tv {
 
@@ -99,11 +103,7 @@ std::uint16_t HotKeyEx(const std::string& name) {
 }
 
 void ShowMainWindow() {
-  if (!Form1) return;
-  if (Form1->WindowState() == wsMinimized) Form1->SetWindowState(wsNormal);
-  Form1->Show();
-  Form1->BringToFront();
-  Application->BringToFront();
+  if (Form1 && Form1->TrayIcon1 && Form1->TrayIcon1->MinimizeToTray()) Form1->TrayIcon1->ShowMainForm();
 }
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
@@ -115,10 +115,43 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   SetClientHeight(419);
   BuildControls();
   CreateSkinManager();
+  BuildTray();
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnResize = [this](TObject* s) { FormResize(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  OnHide = [this](TObject* s) { FormHide(s); };
+  OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
+}
+
+void TForm1::BuildTray() {
+  PopupMenu1 = Create<TPopupMenu>(this);
+  PopupMenu1->SetName("PopupMenu1");
+  C1 = Create<TMenuItem>(this);
+  C1->SetName("C1");
+  C1->SetCaption("Check Updates");
+  C1->OnClick = [this](TObject* s) { C1Click(s); };
+  PopupMenu1->Items()->Add(C1);
+  E1 = Create<TMenuItem>(this);
+  E1->SetName("E1");
+  E1->SetCaption("Exit");
+  E1->OnClick = [this](TObject* s) { E1Click(s); };
+  PopupMenu1->Items()->Add(E1);
+
+  // The icon goes into the tray while the window is built: hint and picture come first.
+  TrayIcon1 = Create<TTrayIcon>(this);
+  TrayIcon1->SetName("TrayIcon1");
+  TrayIcon1->SetHint("Tovalin");
+  TrayIcon1->SetIconBitmap(DrawProgramIcon());
+  TrayIcon1->SetIconVisible(true);
+  TrayIcon1->SetPopupMenu(PopupMenu1);
+  TrayIcon1->SetMinimizeToTray(true);
+  TrayIcon1->OnClick = [this](TObject* s) { TrayIcon1Click(s); };
+
+  Timer1 = Create<TTimer>(this);
+  Timer1->SetName("Timer1");
+  Timer1->SetInterval(500);
+  Timer1->SetOnTimer([this](TObject* s) { Timer1Timer(s); });
 }
 
 TForm1::~TForm1() {
@@ -278,6 +311,7 @@ void TForm1::BuildSettingsPanel() {
 // ---- start-up, window lifetime -----------------------------------------------------------------
 
 void TForm1::FormCreate(TObject*) {
+  CaptionTrayMenu("Check updates");
   HotKeyCode = HotKeyEx(sComboBox1->Text());
   FileSearchFlag = true;
   OverlayHidden = true;
@@ -314,6 +348,47 @@ void TForm1::ToolButton12Click(TObject*) { sGroupBox1->SetVisible(!sGroupBox1->V
 void TForm1::FormClose(TObject*, TCloseAction&) {
   platform::GetPlatform().UnregisterHotKey(Handle(), kHotKeyId);
 }
+
+// ---- the tray ------------------------------------------------------------------------------------
+
+void TForm1::CaptionTrayMenu(const char* checkUpdatesEnglish) {
+  const bool english = sLabel5->Caption() == "Autorun";
+  C1->SetCaption(english ? checkUpdatesEnglish : "Проверить обновления");
+  E1->SetCaption(english ? "Exit" : "Выход");
+}
+
+void TForm1::Timer1Timer(TObject*) {
+  if (StartupCheckDone) return;
+  ComponentGuard guard(this);
+  TrayIcon1->HideMainForm();
+  if (!guard) return;
+  StartupCheckDone = true;
+  C1->Click();
+  if (!guard) return;
+  Timer1->SetEnabled(false);
+}
+
+void TForm1::FormHide(TObject*) { C1->Click(); }
+
+void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
+  if (sCheckBox1->Checked()) {
+    CanClose = false;
+    TrayIcon1->HideMainForm();
+  }
+}
+
+void TForm1::TrayIcon1Click(TObject*) {
+  CaptionTrayMenu("Check Updates");
+  ComponentGuard guard(this);
+  TrayIcon1->HideMainForm();
+  if (!guard) return;
+  TrayIcon1->ShowMainForm();
+}
+
+// The update check; built with the web service client.
+void TForm1::C1Click(TObject*) {}
+
+void TForm1::E1Click(TObject*) { Application->Terminate(); }
 
 // ---- hot key -----------------------------------------------------------------------------------
 

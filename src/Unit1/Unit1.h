@@ -17,10 +17,14 @@ class TGroupBox;
 class TImage;
 class TImageList;
 class TLabel;
+class TMenuItem;
+class TPopupMenu;
 class TSaveDialog;
 class TScrollBox;
 class TToolBar;
+class TTimer;
 class TToolButton;
+class TTrayIcon;
 class TsColorSelect;
 class TsSkinManager;
 
@@ -73,6 +77,11 @@ class TForm1 : public TForm {
   TImageList* ImageList1 = nullptr;     // the undo snapshots
   TSaveDialog* sSavePictureDialog1 = nullptr;
   TsSkinManager* sSkinManager1 = nullptr;  // the internal skin "DarkMetro (internal)"
+  TTrayIcon* TrayIcon1 = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;     // the tray menu
+  TMenuItem* C1 = nullptr;              // "Check Updates"
+  TMenuItem* E1 = nullptr;              // "Exit"
+  TTimer* Timer1 = nullptr;             // the one-shot start-up routine
 
   // ---- drawing-tool state -----------------------------------------------------------------------
   bool PenActive = false;
@@ -86,6 +95,12 @@ class TForm1 : public TForm {
   void FormActivate(TObject* Sender);
   void FormResize(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormHide(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void Timer1Timer(TObject* Sender);
+  void TrayIcon1Click(TObject* Sender);
+  void C1Click(TObject* Sender);
+  void E1Click(TObject* Sender);
   void ToolButton12Click(TObject* Sender);
   void sComboBox1Change(TObject* Sender);
   void RectScreenClick(TObject* Sender);
@@ -131,11 +146,14 @@ class TForm1 : public TForm {
   void BuildControls();
   void CreateSkinManager();
   void BuildSettingsPanel();
+  void BuildTray();
+  // The tray menu's captions in the interface language.
+  void CaptionTrayMenu(const char* checkUpdatesEnglish);
 };
 
 extern TForm1* Form1;
 
-// Brings the main window back from the tray (or wherever it is) to the front.
+// Brings the main window back from the tray to the front after a capture.
 void ShowMainWindow();
 
 }  // namespace tv

@@ -302,7 +302,8 @@ TEST_F(MainWindow, AnEmptyChoiceRegistersNothingAndIsNoConflict) {
   EXPECT_TRUE(fake->PressHotKey(VK_F7));
 }
 
-TEST_F(MainWindow, ClosingTheWindowReleasesTheHotKey) {
+TEST_F(MainWindow, ClosingTheWindowWithoutCloseToTrayReleasesTheHotKey) {
+  Form1->sCheckBox1->SetChecked(false);
   Form1->Close();
   EXPECT_TRUE(fake->HotKeys().empty());
   EXPECT_TRUE(fake->RegisterHotKey(Form2->Handle(), 7, 0, VK_F7));
