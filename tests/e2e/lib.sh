@@ -17,3 +17,23 @@ e2e_cleanup() {
   fi
   rm -rf "$RUN_DIR"
 }
+
+# Prints the main window (titled Tovalin, 741 pixels wide, shown or in the tray) once it exists.
+e2e_main_window() {
+  local w _
+  for _ in $(seq 1 200); do
+    for w in $(xdotool search --name '^Tovalin$' 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+      if [ "${WIDTH:-0}" = 741 ]; then
+        echo "$w"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# Whether the window is mapped, and whether it is a top-level window (not an icon in the tray).
+e2e_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+e2e_top_level() { xwininfo -children -id "$1" 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; }

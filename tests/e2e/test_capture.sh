@@ -70,7 +70,7 @@ shot pattern
 cd "$RUN_DIR"
 "$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
 PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovalin$' | head -n1) || true
+WID=$(e2e_main_window) || true
 [ -n "$WID" ] || fail "no window titled Tovalin appeared"
 sleep 0.5
 # Out of the way of the regions grabbed below, yet whole on the screen.

@@ -97,7 +97,7 @@ cd "$RUN_DIR"
 mkdir saved
 "$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
 PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovalin$' | head -n1) || true
+WID=$(e2e_main_window) || true
 [ -n "$WID" ] || fail "no window titled Tovalin appeared"
 sleep 0.5
 xdotool windowmove "$WID" 520 360
@@ -231,7 +231,7 @@ save_as "$RUN_DIR/plainfile/picture"
 BOX=
 for _ in $(seq 1 100); do
   for w in $(xdotool search --onlyvisible --name '^Tovalin$' 2>/dev/null); do
-    [ "$w" != "$WID" ] && BOX=$w
+    [ "$w" != "$WID" ] && e2e_top_level "$w" && BOX=$w
   done
   [ -n "$BOX" ] && break
   sleep 0.05
@@ -250,7 +250,11 @@ echo "message box: $TEXT"
 grep -q 'Saving file error #1' <<<"$TEXT" || fail "the message box does not say \"Saving file error #1\""
 xdotool key Return
 for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name '^Tovalin$' 2>/dev/null | grep -qv "^$WID\$" || break
+  BOX=
+  for w in $(xdotool search --onlyvisible --name '^Tovalin$' 2>/dev/null); do
+    [ "$w" != "$WID" ] && e2e_top_level "$w" && BOX=$w
+  done
+  [ -z "$BOX" ] && break
   sleep 0.05
 done
 [ "$(cat "$RUN_DIR/plainfile")" = 'not a folder' ] || fail "the file in the way was changed"

@@ -11,7 +11,7 @@ cd "$RUN_DIR"
 "$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
 PID=$!
 
-if ! WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovalin$' | head -n1) || [ -z "$WID" ]; then
+if ! WID=$(e2e_main_window) || [ -z "$WID" ]; then
   echo "no window titled Tovalin appeared" >&2
   cat "$RUN_DIR/out.log" >&2 || true
   exit 1

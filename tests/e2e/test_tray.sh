@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The program in the notification area, on a real X server with the trayer tray and a D-Bus
+# session: the main window shows at start and about half a second later goes into the tray (not
+# mapped, out of the task bar and the pager); a click on the icon shows it again; closing the
+# window sends it back to the tray and the process keeps running; a right click opens the tray
+# menu, whose "Exit" ends the process with status 0.
+set -euo pipefail
+: "${TOVALIN_PROGRAM:?the program path}"
+: "${TOVALIN_X11CLOSE:?the close helper path}"
+. "$(dirname "$0")/lib.sh"
+e2e_begin tray
+
+SVC=
+trap '[ -n "$SVC" ] && kill "$SVC" 2>/dev/null; e2e_cleanup' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  cat "$RUN_DIR/out.log" >&2 2>/dev/null || true
+  exit 1
+}
+
+shot() { [ -z "${TOVALIN_X11SHOT:-}" ] || "$TOVALIN_X11SHOT" "$REPORT/$1.png" || echo "screenshot $1 failed" >&2; }
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# wait_until SECONDS COMMAND...: polls every 20 ms.
+wait_until() {
+  local limit=$(($1 * 50))
+  shift
+  for _ in $(seq 1 "$limit"); do
+    "$@" && return 0
+    sleep 0.02
+  done
+  return 1
+}
+
+not_mapped() { ! e2e_mapped "$1"; }
+wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null || true; }
+out_of_taskbar() { wm_state "$1" | grep -q _NET_WM_STATE_SKIP_TASKBAR && wm_state "$1" | grep -q _NET_WM_STATE_SKIP_PAGER; }
+
+# The program's icon: a small mapped window of the program docked in the tray (not top-level).
+tray_icon() {
+  local w
+  for w in $(xdotool search --classname '^Tovalin$' 2>/dev/null); do
+    e2e_top_level "$w" && continue
+    e2e_mapped "$w" || continue
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    if [ "${WIDTH:-0}" -le 64 ]; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# A mapped top-level window of the program other than the main window and the overlay.
+popup_window() {
+  local w
+  for w in $(xdotool search --classname '^Tovalin$' 2>/dev/null); do
+    [ "$w" = "$WID" ] && continue
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = ScreenWindow ] && continue
+    e2e_top_level "$w" && e2e_mapped "$w" || continue
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+
+# A desktop notification service of our own on the session bus (balloons go there).
+/usr/bin/python3 "$(dirname "$0")/tray_services.py" --log "$RUN_DIR/services.jsonl" --notifications &
+SVC=$!
+wait_until 10 grep -q '"ready"' "$RUN_DIR/services.jsonl" 2>/dev/null || fail "the notification service did not start"
+
+cd "$RUN_DIR"
+"$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
+PID=$!
+WID=$(e2e_main_window) || fail "no main window appeared"
+
+# ---- shown, then in the tray ------------------------------------------------------------------
+wait_until 20 e2e_mapped "$WID" || fail "the main window never showed"
+shown=$(now_ms)
+wait_until 10 not_mapped "$WID" || fail "the main window did not go into the tray"
+hidden=$(now_ms)
+echo "main window $WID shown for about $((hidden - shown)) ms"
+[ $((hidden - shown)) -le 3000 ] || fail "the window stayed $((hidden - shown)) ms before going into the tray"
+out_of_taskbar "$WID" || fail "the window in the tray is still listed: $(wm_state "$WID")"
+kill -0 "$PID" || fail "the program ended"
+
+ICON=
+wait_until 10 tray_icon >/dev/null || fail "no icon in the tray"
+ICON=$(tray_icon)
+echo "icon $ICON in the tray: $(xwininfo -id "$ICON" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
+shot tray
+
+# ---- a click on the icon shows the window -------------------------------------------------------
+xdotool mousemove --window "$ICON" 8 8 click 1
+wait_until 10 e2e_mapped "$WID" || fail "a click on the icon did not show the window"
+out_of_taskbar "$WID" && fail "the shown window is not in the task bar: $(wm_state "$WID")"
+shot shown-again
+
+# ---- closing the window sends it to the tray ------------------------------------------------------
+"$TOVALIN_X11CLOSE" "$WID"
+wait_until 10 not_mapped "$WID" || fail "closing did not hide the window"
+out_of_taskbar "$WID" || fail "the closed window is still listed: $(wm_state "$WID")"
+sleep 0.3
+kill -0 "$PID" || fail "closing ended the program"
+
+# ---- a right click opens the menu; "Exit" ends the program ------------------------------------------
+xdotool mousemove --window "$ICON" 8 8 click 3
+wait_until 10 popup_window >/dev/null || { xwininfo -root -tree >&2; for w in $(xdotool search --classname "^Tovalin$"); do echo "$w $(xwininfo -id $w | grep -E "Map|Parent")" >&2; done; fail "a right click opened no menu"; }
+MENU=$(popup_window)
+sleep 0.2
+shot menu
+eval "$(xdotool getwindowgeometry --shell "$MENU")"
+echo "menu $MENU at $X,$Y ${WIDTH}x${HEIGHT}"
+# Two items of equal height: "Check updates", then "Exit".
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4))
+sleep 0.1
+xdotool click 1
+for _ in $(seq 1 100); do
+  kill -0 "$PID" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$PID" 2>/dev/null && fail "Exit did not end the program"
+set +e
+wait "$PID"
+rc=$?
+set -e
+PID=
+[ "$rc" = 0 ] || fail "the program ended with status $rc"
+echo "ok"
