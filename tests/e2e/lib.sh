@@ -37,3 +37,40 @@ e2e_main_window() {
 # Whether the window is mapped, and whether it is a top-level window (not an icon in the tray).
 e2e_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 e2e_top_level() { xwininfo -children -id "$1" 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; }
+
+# The program's icon: a small mapped window of the program docked in the tray.
+e2e_tray_icon() {
+  local w
+  for w in $(xdotool search --classname '^Tovalin$' 2>/dev/null); do
+    e2e_top_level "$w" && continue
+    e2e_mapped "$w" || continue
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    if [ "${WIDTH:-0}" -le 64 ]; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Waits until the start-up routine has put the main window WID into the tray, then shows it again
+# with a click on the tray icon, as a user would before working with it.
+e2e_show_after_startup() {
+  local icon _
+  for _ in $(seq 1 250); do
+    e2e_mapped "$1" || break
+    sleep 0.02
+  done
+  e2e_mapped "$1" && return 1
+  for _ in $(seq 1 250); do
+    icon=$(e2e_tray_icon) && break
+    sleep 0.02
+  done
+  [ -n "$icon" ] || return 1
+  xdotool mousemove --window "$icon" 8 8 click 1
+  for _ in $(seq 1 250); do
+    e2e_mapped "$1" && return 0
+    sleep 0.02
+  done
+  return 1
+}

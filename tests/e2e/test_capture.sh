@@ -72,7 +72,8 @@ cd "$RUN_DIR"
 PID=$!
 WID=$(e2e_main_window) || true
 [ -n "$WID" ] || fail "no window titled Tovalin appeared"
-sleep 0.5
+e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
+sleep 0.3
 # Out of the way of the regions grabbed below, yet whole on the screen.
 xdotool windowmove "$WID" 520 360
 sleep 0.5

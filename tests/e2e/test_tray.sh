@@ -38,21 +38,6 @@ not_mapped() { ! e2e_mapped "$1"; }
 wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null || true; }
 out_of_taskbar() { wm_state "$1" | grep -q _NET_WM_STATE_SKIP_TASKBAR && wm_state "$1" | grep -q _NET_WM_STATE_SKIP_PAGER; }
 
-# The program's icon: a small mapped window of the program docked in the tray (not top-level).
-tray_icon() {
-  local w
-  for w in $(xdotool search --classname '^Tovalin$' 2>/dev/null); do
-    e2e_top_level "$w" && continue
-    e2e_mapped "$w" || continue
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
-    if [ "${WIDTH:-0}" -le 64 ]; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
-}
-
 # A mapped top-level window of the program other than the main window and the overlay.
 popup_window() {
   local w
@@ -87,8 +72,8 @@ out_of_taskbar "$WID" || fail "the window in the tray is still listed: $(wm_stat
 kill -0 "$PID" || fail "the program ended"
 
 ICON=
-wait_until 10 tray_icon >/dev/null || fail "no icon in the tray"
-ICON=$(tray_icon)
+wait_until 10 e2e_tray_icon >/dev/null || fail "no icon in the tray"
+ICON=$(e2e_tray_icon)
 echo "icon $ICON in the tray: $(xwininfo -id "$ICON" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
 shot tray
 
