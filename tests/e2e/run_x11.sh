@@ -20,6 +20,8 @@ if [ "${1:-}" = "--inside" ]; then
     trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
       --transparent false >/dev/null 2>&1 &
     TRAYER_PID=$!
+    # Scenarios that restart the tray stop this one by its id.
+    export TOVALIN_TRAYER_PID=$TRAYER_PID
   fi
   "$@" &
   CMD_PID=$!

@@ -3,7 +3,8 @@
 # session: the main window shows at start and about half a second later goes into the tray (not
 # mapped, out of the task bar and the pager); a click on the icon shows it again; closing the
 # window sends it back to the tray and the process keeps running; a right click opens the tray
-# menu, whose "Exit" ends the process with status 0.
+# menu, whose "Exit" ends the process with status 0. When the tray goes away and a new one comes,
+# the icon shows in the new one.
 set -euo pipefail
 : "${TOVALIN_PROGRAM:?the program path}"
 : "${TOVALIN_X11CLOSE:?the close helper path}"
@@ -11,7 +12,8 @@ set -euo pipefail
 e2e_begin tray
 
 SVC=
-trap '[ -n "$SVC" ] && kill "$SVC" 2>/dev/null; e2e_cleanup' EXIT
+TRAYER=
+trap '[ -n "$SVC" ] && kill "$SVC" 2>/dev/null; [ -n "$TRAYER" ] && kill "$TRAYER" 2>/dev/null; e2e_cleanup' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -89,6 +91,21 @@ wait_until 10 not_mapped "$WID" || fail "closing did not hide the window"
 out_of_taskbar "$WID" || fail "the closed window is still listed: $(wm_state "$WID")"
 sleep 0.3
 kill -0 "$PID" || fail "closing ended the program"
+
+# ---- the tray goes away and comes back: the icon is there again ------------------------------------
+if [ -n "${TOVALIN_TRAYER_PID:-}" ]; then
+  kill "$TOVALIN_TRAYER_PID"
+  gone() { ! e2e_tray_icon >/dev/null; }
+  wait_until 10 gone || fail "the icon stayed after the tray went away"
+  sleep 1.5
+  trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false \
+    >/dev/null 2>&1 &
+  TRAYER=$!
+  wait_until 10 e2e_tray_icon >/dev/null || fail "the icon did not come back with the tray"
+  ICON=$(e2e_tray_icon)
+  echo "icon $ICON back in the new tray"
+  kill -0 "$PID" || fail "the program ended with the tray"
+fi
 
 # ---- a right click opens the menu; "Exit" ends the program ------------------------------------------
 xdotool mousemove --window "$ICON" 8 8 click 3

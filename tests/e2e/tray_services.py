@@ -136,6 +136,17 @@ class Watcher(dbus.service.Object):
     def StatusNotifierHostRegistered(self):
         pass
 
+    # Properties are declared in the introspection data too: clients read them by name.
+    @dbus.service.method(dbus.INTROSPECTABLE_IFACE, in_signature="", out_signature="s",
+                         path_keyword="object_path", connection_keyword="connection")
+    def Introspect(self, object_path, connection):
+        xml = super().Introspect(object_path, connection)
+        props = ('<property name="RegisteredStatusNotifierItems" type="as" access="read"/>'
+                 '<property name="IsStatusNotifierHostRegistered" type="b" access="read"/>'
+                 '<property name="ProtocolVersion" type="i" access="read"/>')
+        tag = '<interface name="%s">' % WATCHER_NAME
+        return xml.replace(tag, tag + props, 1)
+
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, prop):
         return self.GetAll(interface)[prop]
