@@ -5,6 +5,7 @@
 #include "framework/Application.h"
 #include "framework/MessageWindow.h"
 #include "platform/Platform.h"
+#include "tray/SharedWindow.h"
 
 namespace tv {
 
@@ -16,7 +17,6 @@ class TSimpleTimerHandler {
   ~TSimpleTimerHandler() { DeallocateHWnd(window_); }
 
   HWND Window() const { return window_; }
-  std::uint32_t useCount = 0;
   std::map<std::uintptr_t, TSimpleTimer*> timers;
 
  private:
@@ -40,37 +40,18 @@ class TSimpleTimerHandler {
 
 namespace {
 
-TSimpleTimerHandler*& Handler() {
-  static TSimpleTimerHandler* handler = nullptr;
-  return handler;
+SharedWindow<TSimpleTimerHandler>& Shared() {
+  static SharedWindow<TSimpleTimerHandler> shared;
+  return shared;
 }
 
-// Destroys a handler left over at program shutdown.
-struct HandlerFinalizer {
-  ~HandlerFinalizer() {
-    auto*& h = Handler();
-    if (h && platform::HasPlatform()) delete h;
-    h = nullptr;
-  }
-} finalizer;
+TSimpleTimerHandler* Handler() { return Shared().Get(); }
 
 }  // namespace
 
-void AcquireTimerWindow() {
-  auto*& h = Handler();
-  if (!h) h = new TSimpleTimerHandler();
-  ++h->useCount;
-}
+void AcquireTimerWindow() { Shared().Acquire(); }
 
-void ReleaseTimerWindow() {
-  auto*& h = Handler();
-  if (!h) return;
-  if (h->useCount > 0) --h->useCount;
-  if (h->useCount == 0) {
-    delete h;
-    h = nullptr;
-  }
-}
+void ReleaseTimerWindow() { Shared().Release(); }
 
 HWND TimerWindow() { return Handler() ? Handler()->Window() : 0; }
 

@@ -9,6 +9,7 @@
 #include "framework/graphics/Colors.h"
 #include "framework/graphics/TBitmap.h"
 #include "framework/graphics/TImageList.h"
+#include "tray/SharedWindow.h"
 
 namespace tv {
 
@@ -18,10 +19,12 @@ constexpr std::size_t kTipChars = 127;
 constexpr std::size_t kInfoChars = 255;
 constexpr std::size_t kInfoTitleChars = 63;
 
-TTrayIconHandler*& Handler() {
-  static TTrayIconHandler* handler = nullptr;
-  return handler;
+SharedWindow<TTrayIconHandler>& Shared() {
+  static SharedWindow<TTrayIconHandler> shared;
+  return shared;
 }
+
+TTrayIconHandler* Handler() { return Shared().Get(); }
 
 // The live tray icons by their shell id.
 std::map<UINT, TTrayIcon*>& Icons() {
@@ -33,14 +36,6 @@ UINT NextTrayId() {
   static UINT next = 0;
   return ++next;
 }
-
-struct HandlerFinalizer {
-  ~HandlerFinalizer() {
-    auto*& h = Handler();
-    if (h && platform::HasPlatform()) delete h;
-    h = nullptr;
-  }
-} finalizer;
 
 // The stand-in for the system's stock logo in a designer preview: a small blue square.
 TBitmap StockPreviewPicture() {
@@ -104,25 +99,16 @@ void TTrayIconHandler::WndProc(TMessage& m) {
 }
 
 void AcquireTrayWindow() {
-  auto*& h = Handler();
-  if (!h) {
-    h = new TTrayIconHandler();
-    // The notification area's comeback reaches the application window's hook.
-    if (Application && TaskbarCreatedMsg()) platform::GetPlatform().WatchTrayHost(Application->Handle(), TaskbarCreatedMsg());
-  }
-  ++h->useCount_;
+  // The notification area's comeback reaches the application window's hook.
+  if (Shared().Acquire() && Application && TaskbarCreatedMsg())
+    platform::GetPlatform().WatchTrayHost(Application->Handle(), TaskbarCreatedMsg());
 }
 
 void ReleaseTrayWindow() {
-  auto*& h = Handler();
-  if (!h) return;
-  if (h->useCount_ > 0) --h->useCount_;
-  if (h->useCount_ == 0) {
-    if (platform::HasPlatform()) platform::GetPlatform().WatchTrayHost(0, 0);
-    delete h;
-    h = nullptr;
-  }
+  if (Shared().Release() && platform::HasPlatform()) platform::GetPlatform().WatchTrayHost(0, 0);
 }
+
+std::uint32_t TTrayIconHandler::UseCount() const { return Shared().UseCount(); }
 
 TTrayIconHandler* TrayIconHandler() { return Handler(); }
 

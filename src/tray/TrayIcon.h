@@ -49,15 +49,11 @@ class TTrayIconHandler {
   TTrayIconHandler& operator=(const TTrayIconHandler&) = delete;
 
   HWND Window() const { return window_; }
-  std::uint32_t UseCount() const { return useCount_; }
+  std::uint32_t UseCount() const;
 
  private:
-  friend void AcquireTrayWindow();
-  friend void ReleaseTrayWindow();
-  friend class TTrayIcon;
   void WndProc(TMessage& m);
 
-  std::uint32_t useCount_ = 0;
   HWND window_ = 0;
 };
 

@@ -74,3 +74,53 @@ e2e_show_after_startup() {
   done
   return 1
 }
+
+# e2e_wait_until SECONDS COMMAND...: runs the command every 20 ms until it succeeds.
+e2e_wait_until() {
+  local limit=$(($1 * 50)) _
+  shift
+  for _ in $(seq 1 "$limit"); do
+    "$@" && return 0
+    sleep 0.02
+  done
+  return 1
+}
+
+# A mapped top-level window of the program other than the main window $1 and the overlay.
+e2e_popup_window() {
+  local w
+  for w in $(xdotool search --classname '^Tovalin$' 2>/dev/null); do
+    [ "$w" = "$1" ] && continue
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = ScreenWindow ] && continue
+    e2e_top_level "$w" && e2e_mapped "$w" || continue
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+
+# Picks "Exit", the second of the tray menu's two items, in the open menu window $1; then the
+# program started into PID must end with status 0 (prints why not and fails otherwise).
+e2e_exit_from_menu() {
+  local rc _
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "menu $1 at $X,$Y ${WIDTH}x${HEIGHT}"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4))
+  sleep 0.1
+  xdotool click 1
+  for _ in $(seq 1 100); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$PID" 2>/dev/null; then
+    echo "Exit did not end the program" >&2
+    return 1
+  fi
+  set +e
+  wait "$PID"
+  rc=$?
+  set -e
+  PID=
+  [ "$rc" = 0 ] || echo "the program ended with status $rc" >&2
+  [ "$rc" = 0 ]
+}

@@ -25,38 +25,14 @@ shot() { [ -z "${TOVALIN_X11SHOT:-}" ] || "$TOVALIN_X11SHOT" "$REPORT/$1.png" ||
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# wait_until SECONDS COMMAND...: polls every 20 ms.
-wait_until() {
-  local limit=$(($1 * 50))
-  shift
-  for _ in $(seq 1 "$limit"); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-
 not_mapped() { ! e2e_mapped "$1"; }
 wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null || true; }
 out_of_taskbar() { wm_state "$1" | grep -q _NET_WM_STATE_SKIP_TASKBAR && wm_state "$1" | grep -q _NET_WM_STATE_SKIP_PAGER; }
 
-# A mapped top-level window of the program other than the main window and the overlay.
-popup_window() {
-  local w
-  for w in $(xdotool search --classname '^Tovalin$' 2>/dev/null); do
-    [ "$w" = "$WID" ] && continue
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = ScreenWindow ] && continue
-    e2e_top_level "$w" && e2e_mapped "$w" || continue
-    echo "$w"
-    return 0
-  done
-  return 1
-}
-
 # A desktop notification service of our own on the session bus (balloons go there).
 /usr/bin/python3 "$(dirname "$0")/tray_services.py" --log "$RUN_DIR/services.jsonl" --notifications &
 SVC=$!
-wait_until 10 grep -q '"ready"' "$RUN_DIR/services.jsonl" 2>/dev/null || fail "the notification service did not start"
+e2e_wait_until 10 grep -q '"ready"' "$RUN_DIR/services.jsonl" 2>/dev/null || fail "the notification service did not start"
 
 cd "$RUN_DIR"
 "$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
@@ -64,9 +40,9 @@ PID=$!
 WID=$(e2e_main_window) || fail "no main window appeared"
 
 # ---- shown, then in the tray ------------------------------------------------------------------
-wait_until 20 e2e_mapped "$WID" || fail "the main window never showed"
+e2e_wait_until 20 e2e_mapped "$WID" || fail "the main window never showed"
 shown=$(now_ms)
-wait_until 10 not_mapped "$WID" || fail "the main window did not go into the tray"
+e2e_wait_until 10 not_mapped "$WID" || fail "the main window did not go into the tray"
 hidden=$(now_ms)
 echo "main window $WID shown for about $((hidden - shown)) ms"
 [ $((hidden - shown)) -le 3000 ] || fail "the window stayed $((hidden - shown)) ms before going into the tray"
@@ -74,20 +50,20 @@ out_of_taskbar "$WID" || fail "the window in the tray is still listed: $(wm_stat
 kill -0 "$PID" || fail "the program ended"
 
 ICON=
-wait_until 10 e2e_tray_icon >/dev/null || fail "no icon in the tray"
+e2e_wait_until 10 e2e_tray_icon >/dev/null || fail "no icon in the tray"
 ICON=$(e2e_tray_icon)
 echo "icon $ICON in the tray: $(xwininfo -id "$ICON" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
 shot tray
 
 # ---- a click on the icon shows the window -------------------------------------------------------
 xdotool mousemove --window "$ICON" 8 8 click 1
-wait_until 10 e2e_mapped "$WID" || fail "a click on the icon did not show the window"
+e2e_wait_until 10 e2e_mapped "$WID" || fail "a click on the icon did not show the window"
 out_of_taskbar "$WID" && fail "the shown window is not in the task bar: $(wm_state "$WID")"
 shot shown-again
 
 # ---- closing the window sends it to the tray ------------------------------------------------------
 "$TOVALIN_X11CLOSE" "$WID"
-wait_until 10 not_mapped "$WID" || fail "closing did not hide the window"
+e2e_wait_until 10 not_mapped "$WID" || fail "closing did not hide the window"
 out_of_taskbar "$WID" || fail "the closed window is still listed: $(wm_state "$WID")"
 sleep 0.3
 kill -0 "$PID" || fail "closing ended the program"
@@ -96,12 +72,12 @@ kill -0 "$PID" || fail "closing ended the program"
 if [ -n "${TOVALIN_TRAYER_PID:-}" ]; then
   kill "$TOVALIN_TRAYER_PID"
   gone() { ! e2e_tray_icon >/dev/null; }
-  wait_until 10 gone || fail "the icon stayed after the tray went away"
+  e2e_wait_until 10 gone || fail "the icon stayed after the tray went away"
   sleep 1.5
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false \
     >/dev/null 2>&1 &
   TRAYER=$!
-  wait_until 10 e2e_tray_icon >/dev/null || fail "the icon did not come back with the tray"
+  e2e_wait_until 10 e2e_tray_icon >/dev/null || fail "the icon did not come back with the tray"
   ICON=$(e2e_tray_icon)
   echo "icon $ICON back in the new tray"
   kill -0 "$PID" || fail "the program ended with the tray"
@@ -109,25 +85,9 @@ fi
 
 # ---- a right click opens the menu; "Exit" ends the program ------------------------------------------
 xdotool mousemove --window "$ICON" 8 8 click 3
-wait_until 10 popup_window >/dev/null || { xwininfo -root -tree >&2; for w in $(xdotool search --classname "^Tovalin$"); do echo "$w $(xwininfo -id $w | grep -E "Map|Parent")" >&2; done; fail "a right click opened no menu"; }
-MENU=$(popup_window)
+e2e_wait_until 10 e2e_popup_window "$WID" >/dev/null || fail "a right click opened no menu"
+MENU=$(e2e_popup_window "$WID")
 sleep 0.2
 shot menu
-eval "$(xdotool getwindowgeometry --shell "$MENU")"
-echo "menu $MENU at $X,$Y ${WIDTH}x${HEIGHT}"
-# Two items of equal height: "Check updates", then "Exit".
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4))
-sleep 0.1
-xdotool click 1
-for _ in $(seq 1 100); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$PID" 2>/dev/null && fail "Exit did not end the program"
-set +e
-wait "$PID"
-rc=$?
-set -e
-PID=
-[ "$rc" = 0 ] || fail "the program ended with status $rc"
+e2e_exit_from_menu "$MENU" || fail "Exit from the tray menu"
 echo "ok"

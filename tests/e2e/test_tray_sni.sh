@@ -18,40 +18,18 @@ fail() {
   exit 1
 }
 
-wait_until() {
-  local limit=$(($1 * 50))
-  shift
-  for _ in $(seq 1 "$limit"); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-
 not_mapped() { ! e2e_mapped "$1"; }
 registered() { grep -q '"item-registered"' "$RUN_DIR/services.jsonl"; }
 
-popup_window() {
-  local w
-  for w in $(xdotool search --classname '^Tovalin$' 2>/dev/null); do
-    [ "$w" = "$WID" ] && continue
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = ScreenWindow ] && continue
-    e2e_top_level "$w" && e2e_mapped "$w" || continue
-    echo "$w"
-    return 0
-  done
-  return 1
-}
-
 /usr/bin/python3 "$(dirname "$0")/tray_services.py" --log "$RUN_DIR/services.jsonl" --notifications --watcher &
 SVC=$!
-wait_until 10 grep -q '"ready"' "$RUN_DIR/services.jsonl" 2>/dev/null || fail "the watcher did not start"
+e2e_wait_until 10 grep -q '"ready"' "$RUN_DIR/services.jsonl" 2>/dev/null || fail "the watcher did not start"
 
 cd "$RUN_DIR"
 "$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
 PID=$!
 WID=$(e2e_main_window) || fail "no main window appeared"
-wait_until 20 registered || fail "no status-notifier item registered"
+e2e_wait_until 20 registered || fail "no status-notifier item registered"
 ITEM=$(grep '"item-registered"' "$RUN_DIR/services.jsonl" | head -n1)
 SERVICE=$(sed -E 's/.*"service": "([^"]*)".*/\1/' <<<"$ITEM")
 ITEM_PATH=$(sed -E 's/.*"path": "([^"]*)".*/\1/' <<<"$ITEM")
@@ -73,27 +51,13 @@ PIX=$(prop IconPixmap)
 grep -q "(22, 22, \[byte" <<<"$PIX" || fail "the item has no 22 x 22 picture: ${PIX:0:200}"
 echo "tooltip and picture ok"
 
-wait_until 10 not_mapped "$WID" || fail "the main window did not go into the tray"
+e2e_wait_until 10 not_mapped "$WID" || fail "the main window did not go into the tray"
 item Activate
-wait_until 10 e2e_mapped "$WID" || fail "activating the item did not show the window"
+e2e_wait_until 10 e2e_mapped "$WID" || fail "activating the item did not show the window"
 
 item ContextMenu
-wait_until 10 popup_window >/dev/null || fail "the item's context menu request opened no menu"
-MENU=$(popup_window)
+e2e_wait_until 10 e2e_popup_window "$WID" >/dev/null || fail "the item's context menu request opened no menu"
+MENU=$(e2e_popup_window "$WID")
 sleep 0.2
-eval "$(xdotool getwindowgeometry --shell "$MENU")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4))
-sleep 0.1
-xdotool click 1
-for _ in $(seq 1 100); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$PID" 2>/dev/null && fail "Exit did not end the program"
-set +e
-wait "$PID"
-rc=$?
-set -e
-PID=
-[ "$rc" = 0 ] || fail "the program ended with status $rc"
+e2e_exit_from_menu "$MENU" || fail "Exit from the tray menu"
 echo "ok"

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/X11HotKeys.h"
 
@@ -30,16 +31,7 @@ namespace {
 
 int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
 
-std::string Capture(const std::string& cmd) {
-  std::string out;
-  if (FILE* f = ::popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, f)) out += buf;
-    ::pclose(f);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
+std::string Capture(const std::string& cmd) { return CommandOutput(cmd); }
 
 // A second X client, for what other programs do.
 class OtherClient {

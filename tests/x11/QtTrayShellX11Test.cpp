@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "platform/qt/QtPlatform.h"
 
 using namespace tv;
@@ -27,16 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Sh(const std::string& cmd) {
-  std::string out;
-  if (FILE* f = ::popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, f)) out += buf;
-    ::pclose(f);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
+std::string Sh(const std::string& cmd) { return CommandOutput(cmd); }
 
 class QtTrayShellTest : public ::testing::Test {
  protected:
