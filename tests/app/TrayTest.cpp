@@ -55,6 +55,14 @@ TEST_F(Tray, TheIconIsInTheTrayWithItsHintPictureAndMenu) {
   EXPECT_EQ(Form1->PopupMenu1->Items()->Items(0), Form1->C1);
   EXPECT_EQ(Form1->PopupMenu1->Items()->Items(1), Form1->E1);
   EXPECT_TRUE(Form1->PopupMenu1->AutoPopup());
+  // Added while the window was built, then once more by AfterLoad, which sets the classic version.
+  int adds = 0, versions = 0;
+  for (const auto& c : fake->ShellCalls()) {
+    adds += c.message == NIM_ADD;
+    versions += c.message == NIM_SETVERSION;
+  }
+  EXPECT_EQ(adds, 2);
+  EXPECT_EQ(versions, 1);
   EXPECT_EQ(Form1->C1->Caption(), "Check updates");  // as FormCreate captions it
   EXPECT_EQ(Form1->E1->Caption(), "Exit");
 }
