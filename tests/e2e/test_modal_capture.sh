@@ -77,7 +77,13 @@ click_at() {
 }
 
 # Windows titled "Tovalin" other than the main window: a message box or the error box.
-boxes() { xdotool search --onlyvisible --name '^Tovalin$' 2>/dev/null | grep -v "^$WID\$" || true; }
+boxes() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Tovalin$' 2>/dev/null); do
+    [ "$w" != "$WID" ] && e2e_top_level "$w" && echo "$w"
+  done
+  true
+}
 
 # Visible top-level windows other than the main window, the overlay and the input box.
 other_windows() {
@@ -95,9 +101,10 @@ cd "$RUN_DIR"
 mkdir saved
 "$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
 PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovalin$' | head -n1) || true
+WID=$(e2e_main_window) || true
 [ -n "$WID" ] || fail "no window titled Tovalin appeared"
-sleep 0.5
+e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
+sleep 0.3
 # Bottom left, away from the regions grabbed and from the dialogs in the middle of the screen.
 xdotool windowmove "$WID" 0 340
 sleep 0.5

@@ -57,9 +57,10 @@ xrandr --listmonitors
 cd "$RUN_DIR"
 "$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
 PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovalin$' | head -n1) || true
+WID=$(e2e_main_window) || true
 [ -n "$WID" ] || fail "no window titled Tovalin appeared"
-sleep 0.5
+e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
+sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 echo "main window first at $X,$Y"
 [ "$X" -ge 400 ] || fail "the main window was not centred on the primary monitor"
