@@ -1,12 +1,14 @@
 #include "platform/Socket.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -37,6 +39,11 @@ Socket& Socket::operator=(Socket&& other) noexcept {
 }
 
 Result<Socket, SocketError> Socket::Connect(const std::string& host, std::uint16_t port, AddressFamily family) {
+  return Connect(host, port, family, -1);
+}
+
+Result<Socket, SocketError> Socket::Connect(const std::string& host, std::uint16_t port, AddressFamily family,
+                                            int timeoutMs) {
   addrinfo hints{};
   hints.ai_family = family == AddressFamily::IPv4 ? AF_INET : family == AddressFamily::IPv6 ? AF_INET6 : AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -52,28 +59,41 @@ Result<Socket, SocketError> Socket::Connect(const std::string& host, std::uint16
   } while (rc == EAI_SYSTEM && errno == EINTR);
   if (rc != 0 || !list) return Err{SocketError::LookupFailed};
 
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  bool timedOut = false;
   int connected = -1;
-  for (addrinfo* ai = list; ai && connected < 0; ai = ai->ai_next) {
-    int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+  for (addrinfo* ai = list; ai && connected < 0 && !timedOut; ai = ai->ai_next) {
+    // Non-blocking connect, then wait for its outcome (with the limit, if any).
+    int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
     if (fd < 0) continue;
     int r = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
-    if (r != 0 && errno == EINTR) {
-      // The connection goes on in the background; wait for its outcome.
+    if (r != 0 && (errno == EINPROGRESS || errno == EINTR)) {
       pollfd p{fd, POLLOUT, 0};
-      while ((r = ::poll(&p, 1, -1)) < 0 && errno == EINTR) {
+      for (;;) {
+        int wait = -1;
+        if (timeoutMs >= 0) {
+          auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+          wait = left > 0 ? static_cast<int>(left) : 0;
+        }
+        r = ::poll(&p, 1, wait);
+        if (r >= 0 || errno != EINTR) break;
       }
+      if (r == 0) timedOut = true;
       int err = 0;
       socklen_t len = sizeof err;
       r = (r > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) ? 0 : -1;
     }
     if (r == 0) {
+      int flags = ::fcntl(fd, F_GETFL);
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
       connected = fd;
     } else {
       ::close(fd);
     }
   }
   freeaddrinfo(list);
-  if (connected < 0) return Err{SocketError::ConnectFailed};
+  if (connected < 0) return Err{timedOut ? SocketError::TimedOut : SocketError::ConnectFailed};
   return Socket(connected);
 }
 

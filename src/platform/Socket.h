@@ -34,6 +34,10 @@ class Socket {
   // that accepts, in the order the resolver returns them. Blocks until connected or refused.
   static Result<Socket, SocketError> Connect(const std::string& host, std::uint16_t port,
                                              AddressFamily family = AddressFamily::Any);
+  // As Connect, but gives up with TimedOut when no address has accepted within timeoutMs
+  // (negative = without limit). The time counts from the call, host lookup excluded.
+  static Result<Socket, SocketError> Connect(const std::string& host, std::uint16_t port,
+                                             AddressFamily family, int timeoutMs);
 
   // Sends all `size` bytes (looping over partial sends); never raises SIGPIPE.
   Result<std::size_t, SocketError> Send(const void* data, std::size_t size);
