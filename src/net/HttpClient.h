@@ -1,0 +1,74 @@
+#pragma once
+// The program's HTTP client: GET of a file into memory, POST of a multipart form. One
+// connection at most, header values kept for the client's whole life, cookies in memory.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/CookieStore.h"
+#include "net/FormData.h"
+#include "net/NetError.h"
+#include "platform/Result.h"
+
+namespace tv::platform {
+class Socket;
+}
+
+namespace tv::net {
+
+// How long connecting, and each wait for data from the service, may take before the exchange
+// fails: a service that accepts and never answers must not hold the program for ever.
+constexpr int kNetTimeLimitMs = 20000;
+// How long a failure's body may take to arrive, per arrival of data.
+constexpr int kFailureBodyWaitMs = 2000;
+
+enum class HttpVersion : std::uint8_t { Http10, Http11 };
+
+// Header values of every request; nothing resets them between requests.
+struct HttpRequestHeaders {
+  std::string Accept = "text/html, */*";
+  std::string UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+  std::string ContentType = "text/html";
+  std::string Connection;
+};
+
+// What the last failing answer said (code -1 when the failure had no answer).
+struct HttpFailure {
+  int code = -1;
+  std::string statusLine;
+  std::string body;
+};
+
+class HttpClient {
+ public:
+  explicit HttpClient(int timeLimitMs = kNetTimeLimitMs);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // The body of a 2xx answer, bytes as received (chunked coding undone).
+  Result<std::string, NetError> HttpGet(const std::string& url);
+  // Sends the form (as HTTP/1.0, over a new connection); the answer's body as 8-bit text.
+  Result<std::string, NetError> HttpPostForm(const std::string& url, FormData& form);
+
+  HttpRequestHeaders Request;
+  HttpVersion ProtocolVersion() const { return version_; }
+  const HttpFailure& LastFailure() const { return failure_; }
+  CookieStore& Cookies() { return cookies_; }
+  bool Connected() const;
+  void Disconnect();
+
+ private:
+  struct Exchange;
+  Result<std::string, NetError> Run(const std::string& url, FormData* form);
+  std::string BuildHead(const char* method, const std::string& target, const std::string& hostHeader,
+                        const std::string& cookie, const FormData* form) const;
+
+  int timeLimitMs_;
+  HttpVersion version_ = HttpVersion::Http11;
+  std::unique_ptr<platform::Socket> socket_;
+  CookieStore cookies_;
+  HttpFailure failure_;
+};
+
+}  // namespace tv::net
