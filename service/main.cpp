@@ -1,0 +1,53 @@
+// tovalin-service: the product's web service. See --help.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include "ServiceApp.h"
+
+namespace {
+httplib::Server* g_server = nullptr;
+void StopOnSignal(int) {
+  if (g_server) g_server->stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tv::service;
+  const ServiceOptions options = ParseServiceOptions(argc, argv);
+  if (options.help) {
+    std::fputs(ServiceUsage(), stdout);
+    return 0;
+  }
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "tovalin-service: %s\n\n%s", options.error.c_str(), ServiceUsage());
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options.data, ec);
+  if (ec) {
+    std::fprintf(stderr, "tovalin-service: cannot create %s: %s\n", options.data.c_str(), ec.message().c_str());
+    return 1;
+  }
+  ServiceStore store(options.data);
+  httplib::Server server;
+  InstallRoutes(server, options, store);
+
+  int port = options.port;
+  if (port == 0) {
+    port = server.bind_to_any_port(options.host);
+  } else if (!server.bind_to_port(options.host, port)) {
+    port = -1;
+  }
+  if (port <= 0) {
+    std::fprintf(stderr, "tovalin-service: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+    return 1;
+  }
+  std::printf("tovalin-service listening on http://%s:%d\n", options.host.c_str(), port);
+  std::fflush(stdout);
+
+  g_server = &server;
+  std::signal(SIGINT, StopOnSignal);
+  std::signal(SIGTERM, StopOnSignal);
+  return server.listen_after_bind() ? 0 : 1;
+}
