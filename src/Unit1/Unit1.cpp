@@ -202,6 +202,7 @@ void TForm1::BuildControls() {
   ToolButton3->OnClick = [this](TObject* s) { ToolButton3Click(s); };
   ToolButton11->OnClick = [this](TObject* s) { ToolButton11Click(s); };
   ToolButton14->OnClick = [this](TObject* s) { ToolButton14Click(s); };
+  ToolButton4->OnClick = [this](TObject* s) { ToolButton4Click(s); };
 
   sScrollBox1 = Make<TScrollBox>(this, this, "sScrollBox1", 0, 29, 741, 390);
   sScrollBox1->SetAlign(alClient);

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "Unit1/Unit1Network.h"
 #include "framework/Form.h"
+#include "net/HttpClient.h"
 
 namespace tv {
 
@@ -117,6 +119,14 @@ class TForm1 : public TForm {
   void sScrollBox1MouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
   void ToolButton11Click(TObject* Sender);
   void ToolButton14Click(TObject* Sender);
+
+  // Web service: upload and update check.
+  net::HttpClient IdHTTP1;
+  void ToolButton4Click(TObject* Sender);
+  Result<void, UploadError> UploadImage();
+  void C1Click(TObject* Sender);
+  void TrayIcon1BalloonHintClick(TObject* Sender);
+  NetworkHooks MakeNetworkHooks();
 
   // Undo history.
   void RestartHistory();
