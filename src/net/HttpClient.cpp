@@ -136,7 +136,7 @@ Result<std::string, NetError> HttpClient::Run(const std::string& url, FormData* 
     Disconnect();
     return Err{e};
   };
-  if (auto sent = socket_->Send(head.data(), head.size()); !sent) return fail(FromSocket(sent.error()));
+  if (auto sent = socket_->Send(head.data(), head.size(), timeLimitMs_); !sent) return fail(FromSocket(sent.error()));
   if (form) {
     form->Rewind();
     std::vector<char> block(kBlockSize);
@@ -144,7 +144,7 @@ Result<std::string, NetError> HttpClient::Run(const std::string& url, FormData* 
       auto n = form->Read(block.data(), block.size());
       if (!n) return fail(n.error());
       if (*n == 0) break;
-      if (auto sent = socket_->Send(block.data(), *n); !sent) return fail(FromSocket(sent.error()));
+      if (auto sent = socket_->Send(block.data(), *n, timeLimitMs_); !sent) return fail(FromSocket(sent.error()));
     }
   }
 

@@ -16,8 +16,9 @@ class Socket;
 
 namespace tv::net {
 
-// How long connecting, and each wait for data from the service, may take before the exchange
-// fails: a service that accepts and never answers must not hold the program for ever.
+// How long connecting, each wait for data from the service, and each wait for the service to
+// take more of a request may last before the exchange fails: a service that accepts and never
+// answers must not hold the program for ever.
 constexpr int kNetTimeLimitMs = 20000;
 // How long a failure's body may take to arrive, per arrival of data.
 constexpr int kFailureBodyWaitMs = 2000;

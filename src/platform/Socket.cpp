@@ -112,6 +112,29 @@ Result<std::size_t, SocketError> Socket::Send(const void* data, std::size_t size
   return sent;
 }
 
+Result<std::size_t, SocketError> Socket::Send(const void* data, std::size_t size, int timeoutMs) {
+  if (fd_ < 0) return Err{SocketError::Closed};
+  if (timeoutMs < 0) return Send(data, size);
+  const auto* p = static_cast<const char*>(data);
+  std::size_t sent = 0;
+  while (sent < size) {
+    ssize_t n = ::send(fd_, p + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return Err{SocketError::SendFailed};
+    pollfd w{fd_, POLLOUT, 0};
+    int r;
+    while ((r = ::poll(&w, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) return Err{SocketError::TimedOut};
+    if (r < 0) return Err{SocketError::SendFailed};
+  }
+  return sent;
+}
+
 Result<std::size_t, SocketError> Socket::Receive(void* buffer, std::size_t size) {
   if (fd_ < 0) return Err{SocketError::Closed};
   for (;;) {

@@ -41,6 +41,8 @@ class Socket {
 
   // Sends all `size` bytes (looping over partial sends); never raises SIGPIPE.
   Result<std::size_t, SocketError> Send(const void* data, std::size_t size);
+  // As Send, but gives up with TimedOut when the peer takes no byte for timeoutMs.
+  Result<std::size_t, SocketError> Send(const void* data, std::size_t size, int timeoutMs);
   // Receives up to `size` bytes, blocking until some arrive. 0 = the peer closed its side.
   Result<std::size_t, SocketError> Receive(void* buffer, std::size_t size);
   // As Receive, but gives up with TimedOut when nothing arrives within timeoutMs.

@@ -233,6 +233,27 @@ TEST(HttpClientWire, ASilentServiceEndsInTheTimeLimit) {
   server.Stop();
 }
 
+TEST(HttpClientWire, AServiceThatStopsTakingTheUploadEndsInTheTimeLimit) {
+  ScriptedServer server;
+  Reply deaf;
+  deaf.deaf = true;
+  server.Script({deaf});
+  server.Start();
+  // Larger than what the loopback buffers of both sides hold.
+  const auto file = std::filesystem::temp_directory_path() / "tovalin-big-upload.jpg";
+  { std::ofstream create(file); }
+  std::filesystem::resize_file(file, 64u << 20);
+  FormData form;
+  ASSERT_TRUE(form.AddFileField("myfile", file.string(), "application/octet-stream").ok());
+  HttpClient client(/*timeLimitMs=*/200);
+  auto result = client.HttpPostForm(server.Url("/get.php"), form);
+  std::filesystem::remove(file);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), NetError::TimedOut);
+  EXPECT_FALSE(client.Connected());
+  EXPECT_EQ(client.ProtocolVersion(), HttpVersion::Http11);
+}
+
 TEST(HttpClientWire, AFailureWhoseBodyNeverComesIsATimeOut) {
   ScriptedServer server;
   Reply stalled;

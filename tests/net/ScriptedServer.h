@@ -23,6 +23,7 @@ struct Reply {
   std::string bytes;   // written as they are
   bool close = false;  // close the connection after writing
   bool silent = false; // write nothing and keep the connection open until the server stops
+  bool deaf = false;    // read nothing at all (not even the request) until the server stops
 };
 
 struct Received {
@@ -118,6 +119,15 @@ class ScriptedServer {
       int c = ::accept(fd_, nullptr, nullptr);
       if (c < 0) continue;
       const int number = ++connections_;
+      {
+        std::lock_guard lock(mutex_);
+        if (!script_.empty() && script_.front().deaf) {
+          script_.pop_front();
+          while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          ::close(c);
+          return;
+        }
+      }
       std::string pending;
       for (;;) {
         auto request = ReadRequest(c, pending);
