@@ -169,6 +169,22 @@ TEST_F(SendImage, UnderALocaleWhoseShortDateHoldsASlashTheUploadSucceeds) {
   EXPECT_EQ(WorkingFileName("19.06.2012"), "19.06.2012.jpg");
 }
 
+TEST_F(SendImage, AnUploadStartedWhileAnotherLetsMessagesRunLeavesBothWhole) {
+  Capture();
+  HookLog outer, inner;
+  bool nestedOk = false;
+  NetworkHooks hooks = outer.Hooks();
+  hooks.ProcessMessages = [&] {
+    // A second "Send Image" of the same picture handled in the middle of the first.
+    nestedOk = UploadImage(Form1->IdHTTP1, Form1->Picture(), "19.06.2012", inner.Hooks()).ok();
+  };
+  ASSERT_TRUE(UploadImage(Form1->IdHTTP1, Form1->Picture(), "19.06.2012", hooks).ok());
+  EXPECT_TRUE(nestedOk);
+  EXPECT_EQ(outer.clipboard, inner.clipboard);
+  EXPECT_EQ(outer.balloons.size(), 1u);
+  EXPECT_TRUE(WorkFilesNow().empty());
+}
+
 TEST_F(SendImage, AnEmptyPictureDoesNothing) {
   TBitmap empty;
   HookLog log;
