@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "BenchMain.h"
 #include "BenchPictures.h"
 #include "framework/graphics/TJPEGImage.h"
 #include "net/HttpClient.h"
@@ -71,12 +71,4 @@ BENCHMARK(BM_UploadToLocalService)->Arg(0)->Arg(24)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TOVALIN_BENCH_MAIN()

@@ -23,6 +23,21 @@
 #include "platform/Platform.h"
 
 namespace tv {
+namespace {
+
+struct BalloonText {
+  const char* title;
+  const char* text;
+  int icon;
+};
+
+// Shows the balloon in the current language, for the application's usual 10 seconds.
+void Balloon(const NetworkHooks& hooks, const BalloonText& english, const BalloonText& russian) {
+  const BalloonText& b = hooks.English() ? english : russian;
+  hooks.ShowBalloon(b.title, b.text, b.icon, kBalloonSeconds);
+}
+
+}  // namespace
 
 std::string ShortDateText(std::time_t when) {
   std::tm local{};
@@ -94,13 +109,10 @@ Result<void, UploadError> UploadImage(net::HttpClient& http, const TBitmap& pict
   hooks.ProcessMessages();
   hooks.SetClipboardText(ServiceBaseUrl() + "/index2.html?file=" + checksumText + ".jpg&path=" + dateText);
   hooks.HideMainForm();
-  if (hooks.English())
-    hooks.ShowBalloon("Success!", "Url to your image has been copied to clipboard.\r\nUse CTRL+V to insert.",
-                      kBalloonInfo, kBalloonSeconds);
-  else
-    hooks.ShowBalloon("Изображение добавлено",
-                      "Ссылка на изображение скопирована в буфер.\r\nИспользуйте CTRL+V, чтобы вставить изображение .",
-                      kBalloonInfo, kBalloonSeconds);
+  Balloon(hooks, {"Success!", "Url to your image has been copied to clipboard.\r\nUse CTRL+V to insert.", kBalloonInfo},
+          {"Изображение добавлено",
+           "Ссылка на изображение скопирована в буфер.\r\nИспользуйте CTRL+V, чтобы вставить изображение .",
+           kBalloonInfo});
   return {};
 }
 
@@ -118,12 +130,9 @@ bool CompareVersion(const std::string& serverLine, const std::string& ownVersion
 void UpdateCheck(net::HttpClient& http, const std::string& folder, const NetworkHooks& hooks, bool& updatePending,
                  bool& startupCheckDone) {
   startupCheckDone = true;
-  const bool english = hooks.English();
   auto failed = [&] {
-    if (english)
-      hooks.ShowBalloon("Error", "Error while checking updates.", kBalloonWarning, kBalloonSeconds);
-    else
-      hooks.ShowBalloon("Ошибка", "Не удалось проверить обновления.", kBalloonError, kBalloonSeconds);
+    Balloon(hooks, {"Error", "Error while checking updates.", kBalloonWarning},
+            {"Ошибка", "Не удалось проверить обновления.", kBalloonError});
   };
 
   hooks.ProcessMessages();
@@ -146,13 +155,12 @@ void UpdateCheck(net::HttpClient& http, const std::string& folder, const Network
   if (!VersionLineValid(line)) return failed();
   if (!CompareVersion(line, kOwnVersion)) return;
 
-  if (english)
-    hooks.ShowBalloon("Update required", "Updates available for the programm\r\nClick there to go to the download page.",
-                      kBalloonWarning, kBalloonSeconds);
-  else
-    hooks.ShowBalloon("Доступны Обновления",
-                      "Доступны обновления для вашей программы\r\nКликните здесь чтобы перейти на страницу скачивания.",
-                      kBalloonWarning, kBalloonSeconds);
+  Balloon(hooks,
+          {"Update required", "Updates available for the programm\r\nClick there to go to the download page.",
+           kBalloonWarning},
+          {"Доступны Обновления",
+           "Доступны обновления для вашей программы\r\nКликните здесь чтобы перейти на страницу скачивания.",
+           kBalloonWarning});
   std::error_code ec;
   std::filesystem::remove(copy, ec);
   updatePending = true;

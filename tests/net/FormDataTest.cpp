@@ -8,6 +8,7 @@
 #include "net/CookieStore.h"
 #include "net/FormData.h"
 #include "net/HttpResponseReader.h"
+#include "net/TempFile.h"
 #include "net/Url.h"
 
 namespace tv::net {
@@ -25,14 +26,7 @@ std::string ReadAll(FormData& form, std::size_t piece) {
   }
 }
 
-struct TempFile {
-  std::filesystem::path path;
-  TempFile(const std::string& name, const std::string& bytes)
-      : path(std::filesystem::temp_directory_path() / name) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  ~TempFile() { std::filesystem::remove(path); }
-};
+using test::TempFile;
 
 TEST(FormDataTest, BoundaryIsEightHyphensAndTheCreationTime) {
   EXPECT_EQ(FormData::MakeBoundary(6, 19, 2012, 14, 3, 7, 45), "--------061912140307045");

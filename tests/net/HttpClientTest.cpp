@@ -7,6 +7,7 @@
 
 #include "net/HttpClient.h"
 #include "net/ScriptedServer.h"
+#include "net/TempFile.h"
 
 namespace tv::net {
 namespace {
@@ -18,14 +19,12 @@ const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 
 // A form with a small file, as the upload builds it.
 struct UploadForm {
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "1234567890.jpg";
+  test::TempFile file{"1234567890.jpg", "JPEGBYTES"};
   FormData form{std::string("--------061912140307045")};
   UploadForm() {
-    std::ofstream(file, std::ios::binary) << "JPEGBYTES";
     form.AddField("path", "19.06.2012");
-    EXPECT_TRUE(form.AddFileField("myfile", file.string(), "application/octet-stream").ok());
+    EXPECT_TRUE(form.AddFileField("myfile", file.path.string(), "application/octet-stream").ok());
   }
-  ~UploadForm() { std::filesystem::remove(file); }
 };
 
 std::string Tail(const std::string& port) {
@@ -216,42 +215,40 @@ TEST(HttpClientWire, CookiesSetByAnAnswerGoBackWithTheNextRequest) {
   EXPECT_NE(r[2].head.find("\r\nCookie: sid=42\r\n\r\n"), std::string::npos) << r[2].head;
 }
 
-TEST(HttpClientWire, ASilentServiceEndsInTheTimeLimit) {
-  ScriptedServer server;
-  Reply silent;
-  silent.silent = true;
-  server.Script({silent});
-  server.Start();
-  HttpClient client(/*timeLimitMs=*/150);
-  const auto start = std::chrono::steady_clock::now();
-  auto result = client.HttpGet(server.Url("/version/serv.kv"));
-  const auto took = std::chrono::steady_clock::now() - start;
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), NetError::TimedOut);
-  EXPECT_LT(took, std::chrono::seconds(5));
-  EXPECT_FALSE(client.Connected());
-  server.Stop();
-}
-
-TEST(HttpClientWire, AServiceThatStopsTakingTheUploadEndsInTheTimeLimit) {
-  ScriptedServer server;
-  Reply deaf;
-  deaf.deaf = true;
-  server.Script({deaf});
-  server.Start();
+TEST(HttpClientWire, AServiceThatHangsEndsInTheTimeLimit) {
   // Larger than what the loopback buffers of both sides hold.
-  const auto file = std::filesystem::temp_directory_path() / "tovalin-big-upload.jpg";
-  { std::ofstream create(file); }
-  std::filesystem::resize_file(file, 64u << 20);
-  FormData form;
-  ASSERT_TRUE(form.AddFileField("myfile", file.string(), "application/octet-stream").ok());
-  HttpClient client(/*timeLimitMs=*/200);
-  auto result = client.HttpPostForm(server.Url("/get.php"), form);
-  std::filesystem::remove(file);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), NetError::TimedOut);
-  EXPECT_FALSE(client.Connected());
-  EXPECT_EQ(client.ProtocolVersion(), HttpVersion::Http11);
+  const auto big = std::filesystem::temp_directory_path() / "tovalin-big-upload.jpg";
+  { std::ofstream create(big); }
+  std::filesystem::resize_file(big, 64u << 20);
+  const struct {
+    const char* what;
+    bool silent;  // accepts and reads the request, never answers
+    bool deaf;    // accepts and never reads
+    bool post;
+  } cases[] = {
+      {"a GET nobody answers", true, false, false},
+      {"an upload nobody takes", false, true, true},
+  };
+  for (const auto& c : cases) {
+    ScriptedServer server;
+    Reply hang;
+    hang.silent = c.silent;
+    hang.deaf = c.deaf;
+    server.Script({hang});
+    server.Start();
+    HttpClient client(/*timeLimitMs=*/150);
+    FormData form;
+    ASSERT_TRUE(form.AddFileField("myfile", big.string(), "application/octet-stream").ok());
+    const auto start = std::chrono::steady_clock::now();
+    auto result = c.post ? client.HttpPostForm(server.Url("/get.php"), form) : client.HttpGet(server.Url("/"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(result.ok()) << c.what;
+    EXPECT_EQ(result.error(), NetError::TimedOut) << c.what;
+    EXPECT_LT(took, std::chrono::seconds(5)) << c.what;
+    EXPECT_FALSE(client.Connected()) << c.what;
+    EXPECT_EQ(client.ProtocolVersion(), HttpVersion::Http11) << c.what;
+  }
+  std::filesystem::remove(big);
 }
 
 TEST(HttpClientWire, AFailureWhoseBodyNeverComesIsATimeOut) {

@@ -8,6 +8,7 @@
 
 #include "ServiceStore.h"
 #include "net/HttpClient.h"
+#include "net/TempFile.h"
 #include "service/ServiceProcess.h"
 
 namespace tv {
@@ -26,14 +27,7 @@ std::string FakeJpeg(std::size_t size, char fill) {
   return bytes;
 }
 
-struct WorkFile {
-  std::filesystem::path path;
-  WorkFile(const std::string& name, const std::string& bytes)
-      : path(std::filesystem::temp_directory_path() / name) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  ~WorkFile() { std::filesystem::remove(path); }
-};
+using WorkFile = test::TempFile;
 
 // Posts the file under its bare name from its own folder, as the program does.
 Result<std::string, NetError> Upload(HttpClient& client, const std::string& base, const std::string& pathLabel,
@@ -123,8 +117,6 @@ TEST(ServiceTest, ConcurrentUploadsOfOneNameAllSucceedAndLeaveOneWholePicture) {
   constexpr int kUploads = 6;
   std::vector<std::unique_ptr<WorkFile>> files;
   for (int i = 0; i < kUploads; ++i) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tovalin-concurrent-" + std::to_string(i));
-    std::filesystem::create_directories(dir);
     files.push_back(std::make_unique<WorkFile>("tovalin-concurrent-" + std::to_string(i) + "/55.jpg",
                                                FakeJpeg(300000, static_cast<char>('a' + i))));
   }
