@@ -145,9 +145,13 @@ Result<std::string, NetError> HttpResponseReader::ReadBody(const ResponseHead& h
     }
   }
   if (auto te = head.Header("Transfer-Encoding")) {
-    std::string lower = *te;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.find("chunked") != std::string::npos) return ReadChunked(waitMs);
+    // One of the comma-separated codings, parameters aside, is "chunked".
+    for (std::size_t start = 0; start <= te->size();) {
+      const std::size_t comma = std::min(te->find(',', start), te->size());
+      const std::string coding = te->substr(start, comma - start);
+      if (SameToken(coding.substr(0, coding.find(';')), "chunked")) return ReadChunked(waitMs);
+      start = comma + 1;
+    }
   }
   if (length == 0) return body;
   for (;;) {
