@@ -99,6 +99,13 @@ TEST(ServiceTest, BadRequestsGetA4xxWithAReason) {
     EXPECT_EQ(client.LastFailure().code, c.code) << c.what;
     EXPECT_FALSE(client.LastFailure().body.empty()) << c.what;
   }
+  {
+    // A body over the service's limit is refused before it is stored.
+    WorkFile huge("779.jpg", FakeJpeg(16, 'h'));
+    std::filesystem::resize_file(huge.path, 40u << 20);
+    HttpClient client;
+    EXPECT_FALSE(Upload(client, service.base, "19.06.2012", huge).ok());
+  }
   HttpClient client;
   for (const char* query : {"/index2.html?file=../x.jpg&path=1", "/index2.html?file=1.png&path=1",
                             "/picture?file=1.jpg&path=", "/index2.html?file=1.jpg&path=1"}) {
