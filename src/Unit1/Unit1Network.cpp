@@ -73,9 +73,11 @@ Result<void, UploadError> UploadImage(net::HttpClient& http, const TBitmap& pict
     const std::string& a;
     const std::string& b;
     ~Cleanup() {
-      std::error_code ec;
-      std::filesystem::remove(a, ec);
-      if (!b.empty()) std::filesystem::remove(b, ec);
+      for (const std::string* name : {&a, &b}) {
+        std::error_code ec;
+        if (!name->empty() && std::filesystem::is_regular_file(std::filesystem::symlink_status(*name, ec)))
+          std::filesystem::remove(*name, ec);
+      }
     }
   } cleanup{workingFile, namedFile};
 

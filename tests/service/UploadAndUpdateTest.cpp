@@ -143,6 +143,17 @@ TEST_F(SendImage, AnUnreachableServiceShowsErrorTwoAndLeavesNothingBehind) {
   EXPECT_TRUE(WorkFilesNow().empty());
 }
 
+TEST_F(SendImage, AWorkingFileThatCannotBeWrittenFailsAndLeavesWhatWasThere) {
+  Capture();
+  fs::create_directories(workDir / WorkingFileName("19.06.2012"));  // a folder in the file's place
+  HookLog log;
+  auto result = UploadImage(Form1->IdHTTP1, Form1->Picture(), "19.06.2012", log.Hooks());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), UploadError::EncodeFailed);
+  EXPECT_TRUE(log.calls.empty());
+  EXPECT_EQ(WorkFilesNow(), std::vector<std::string>{WorkingFileName("19.06.2012")});
+}
+
 TEST_F(SendImage, UnderALocaleWhoseShortDateHoldsASlashTheUploadSucceeds) {
   Capture();
   const char* old = std::getenv("LC_ALL");
