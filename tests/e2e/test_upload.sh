@@ -39,7 +39,13 @@ BASE=$(sed -n 's/^tovalin-service listening on //p' "$RUN_DIR/service.out")
 [ -n "$BASE" ] || fail "the service did not start"
 echo "service at $BASE"
 
-e2e_start_program --service "$BASE"
+"$TOVALIN_PROGRAM" --service "$BASE" >"$RUN_DIR/out.log" 2>&1 &
+PID=$!
+WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovalin$' | head -n1) || true
+[ -n "$WID" ] || fail "no window titled Tovalin appeared"
+sleep 0.5
+xdotool windowmove "$WID" 520 360
+sleep 0.5
 
 # Capture a 300 x 200 region.
 xdotool key F7
