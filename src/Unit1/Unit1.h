@@ -123,7 +123,7 @@ class TForm1 : public TForm {
   // Web service: upload and update check.
   net::HttpClient IdHTTP1;
   void ToolButton4Click(TObject* Sender);
-  Result<void, UploadError> UploadImage();
+  Result<void, net::NetError> UploadImage();
   void C1Click(TObject* Sender);
   void TrayIcon1BalloonHintClick(TObject* Sender);
   NetworkHooks MakeNetworkHooks();

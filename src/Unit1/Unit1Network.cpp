@@ -62,7 +62,7 @@ std::string WorkingFileName(const std::string& dateText) {
   return name + ".jpg";
 }
 
-Result<void, UploadError> UploadImage(net::HttpClient& http, const TBitmap& picture, const std::string& dateText,
+Result<void, net::NetError> UploadImage(net::HttpClient& http, const TBitmap& picture, const std::string& dateText,
                                       const NetworkHooks& hooks) {
   if (picture.Height() == 0 || picture.Width() == 0) return {};
 
@@ -92,7 +92,7 @@ Result<void, UploadError> UploadImage(net::HttpClient& http, const TBitmap& pict
     jpeg.SetCompressionQuality(80);
     jpeg.SaveToFile(workingFile);
   } catch (const std::exception&) {
-    return Err{UploadError::EncodeFailed};
+    return Err{net::NetError::FileWriteFailed};
   }
 
   const std::string checksumText = std::to_string(FileChecksum(workingFile));
@@ -103,9 +103,10 @@ Result<void, UploadError> UploadImage(net::HttpClient& http, const TBitmap& pict
   {
     net::FormData form;
     form.AddField("path", dateText);
-    if (!form.AddFileField("myfile", namedFile, "application/octet-stream")) return Err{UploadError::SendFailed};
+    if (auto added = form.AddFileField("myfile", namedFile, "application/octet-stream"); !added)
+      return Err{added.error()};
     http.Request.ContentType = "multipart/form-data";
-    if (!http.HttpPostForm(ServiceBaseUrl() + "/get.php", form)) return Err{UploadError::SendFailed};
+    if (auto posted = http.HttpPostForm(ServiceBaseUrl() + "/get.php", form); !posted) return Err{posted.error()};
   }
 
   hooks.ProcessMessages();
@@ -202,7 +203,7 @@ NetworkHooks TForm1::MakeNetworkHooks() {
   return hooks;
 }
 
-Result<void, UploadError> TForm1::UploadImage() {
+Result<void, net::NetError> TForm1::UploadImage() {
   return ::tv::UploadImage(IdHTTP1, Picture(), ShortDateText(std::time(nullptr)), MakeNetworkHooks());
 }
 

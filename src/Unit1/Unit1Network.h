@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "net/NetError.h"
 #include "platform/Result.h"
 
 namespace tv {
@@ -29,11 +30,6 @@ struct NetworkHooks {
   std::function<bool()> English;
 };
 
-enum class UploadError : std::uint8_t {
-  EncodeFailed,  // the JPEG could not be made or written
-  SendFailed,    // the form could not be built or the exchange failed
-};
-
 // The date in the locale's short date format (LC_TIME), e.g. 19.06.2012 or 06/19/2012.
 std::string ShortDateText(std::time_t when);
 // A file name made from the date text that every file system takes: characters other than
@@ -42,7 +38,8 @@ std::string WorkingFileName(const std::string& dateText);
 
 // Sends the picture to the service and puts its page's address on the clipboard. Working files
 // live in the current directory and are removed whether the upload succeeds or fails.
-Result<void, UploadError> UploadImage(net::HttpClient& http, const TBitmap& picture, const std::string& dateText,
+// FileWriteFailed when the JPEG cannot be written; otherwise the failure of the exchange.
+Result<void, net::NetError> UploadImage(net::HttpClient& http, const TBitmap& picture, const std::string& dateText,
                                       const NetworkHooks& hooks);
 
 // The update check: fetch the version file, keep a copy as folder/serv.kv, compare, tell.

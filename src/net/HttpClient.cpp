@@ -30,6 +30,7 @@ const char* NetErrorText(NetError error) {
     case NetError::HttpStatus: return "error status";
     case NetError::FileOpenFailed: return "file cannot be opened";
     case NetError::FileReadFailed: return "file cannot be read";
+    case NetError::FileWriteFailed: return "file cannot be written";
   }
   return "network error";
 }

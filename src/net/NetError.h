@@ -19,6 +19,7 @@ enum class NetError : std::uint8_t {
   HttpStatus,        // any other answer outside 2xx (401 and 407 included)
   FileOpenFailed,    // a form's file cannot be opened
   FileReadFailed,    // a form's file shrank or could not be read while sending
+  FileWriteFailed,   // a file to be sent could not be written
 };
 
 const char* NetErrorText(NetError error);

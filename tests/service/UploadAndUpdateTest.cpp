@@ -149,7 +149,7 @@ TEST_F(SendImage, AWorkingFileThatCannotBeWrittenFailsAndLeavesWhatWasThere) {
   HookLog log;
   auto result = UploadImage(Form1->IdHTTP1, Form1->Picture(), "19.06.2012", log.Hooks());
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), UploadError::EncodeFailed);
+  EXPECT_EQ(result.error(), net::NetError::FileWriteFailed);
   EXPECT_TRUE(log.calls.empty());
   EXPECT_EQ(WorkFilesNow(), std::vector<std::string>{WorkingFileName("19.06.2012")});
 }
