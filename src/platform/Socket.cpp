@@ -63,16 +63,17 @@ Result<Socket, SocketError> Socket::Connect(const std::string& host, std::uint16
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   bool timedOut = false;
   int connected = -1;
+  const bool timed = timeoutMs >= 0;
   for (addrinfo* ai = list; ai && connected < 0 && !timedOut; ai = ai->ai_next) {
-    // Non-blocking connect, then wait for its outcome (with the limit, if any).
-    int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
+    // With a limit the connect runs non-blocking and its outcome is awaited with poll.
+    int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | (timed ? SOCK_NONBLOCK : 0), ai->ai_protocol);
     if (fd < 0) continue;
     int r = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
     if (r != 0 && (errno == EINPROGRESS || errno == EINTR)) {
       pollfd p{fd, POLLOUT, 0};
       for (;;) {
         int wait = -1;
-        if (timeoutMs >= 0) {
+        if (timed) {
           auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
           wait = left > 0 ? static_cast<int>(left) : 0;
         }
@@ -80,13 +81,15 @@ Result<Socket, SocketError> Socket::Connect(const std::string& host, std::uint16
         if (r >= 0 || errno != EINTR) break;
       }
       if (r == 0) timedOut = true;
+      // A reset just after the handshake shows here as ECONNRESET: the connection was made, and
+      // the next send or receive reports the reset.
       int err = 0;
       socklen_t len = sizeof err;
-      r = (r > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) ? 0 : -1;
+      r = (r > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && (err == 0 || err == ECONNRESET)) ? 0
+                                                                                                               : -1;
     }
     if (r == 0) {
-      int flags = ::fcntl(fd, F_GETFL);
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+      if (timed) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       connected = fd;
     } else {
       ::close(fd);
