@@ -147,6 +147,7 @@ void TForm1::BuildTray() {
   TrayIcon1->SetPopupMenu(PopupMenu1);
   TrayIcon1->SetMinimizeToTray(true);
   TrayIcon1->OnClick = [this](TObject* s) { TrayIcon1Click(s); };
+  TrayIcon1->OnBalloonHintClick = [this](TObject* s) { TrayIcon1BalloonHintClick(s); };
 
   Timer1 = Create<TTimer>(this);
   Timer1->SetName("Timer1");
@@ -385,9 +386,6 @@ void TForm1::TrayIcon1Click(TObject*) {
   if (!guard) return;
   TrayIcon1->ShowMainForm();
 }
-
-// The update check; built with the web service client.
-void TForm1::C1Click(TObject*) {}
 
 void TForm1::E1Click(TObject*) { Application->Terminate(); }
 

@@ -124,7 +124,6 @@ class TForm1 : public TForm {
   net::HttpClient IdHTTP1;
   void ToolButton4Click(TObject* Sender);
   Result<void, net::NetError> UploadImage();
-  void C1Click(TObject* Sender);
   void TrayIcon1BalloonHintClick(TObject* Sender);
   NetworkHooks MakeNetworkHooks();
 

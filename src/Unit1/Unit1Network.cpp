@@ -21,6 +21,7 @@
 #include "net/HttpClient.h"
 #include "net/ServiceContract.h"
 #include "platform/Platform.h"
+#include "tray/TrayIcon.h"
 
 namespace tv {
 namespace {
@@ -193,9 +194,10 @@ std::string ProgramDataFolder(const std::string& executablePath) {
 
 NetworkHooks TForm1::MakeNetworkHooks() {
   NetworkHooks hooks;
-  // Until the tray icon exists, hiding goes to the window itself and balloons have no place.
-  hooks.ShowBalloon = [](const std::string&, const std::string&, int, int) {};
-  hooks.HideMainForm = [this] { Hide(); };
+  hooks.ShowBalloon = [this](const std::string& title, const std::string& text, int icon, int secs) {
+    TrayIcon1->ShowBalloonHint(title, text, static_cast<TBalloonIconKind>(icon), static_cast<std::uint8_t>(secs));
+  };
+  hooks.HideMainForm = [this] { TrayIcon1->HideMainForm(); };
   hooks.ProcessMessages = [] { Application->ProcessMessages(); };
   hooks.SetClipboardText = [](const std::string& text) { Clipboard()->SetAsText(text); };
   hooks.OpenUrl = [](const std::string& url) { return platform::GetPlatform().OpenUrl(url); };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # "Send Image" on a real X server against the real web service on loopback: a region is
 # captured and sent; the clipboard then holds the picture page's address, the main window has
-# gone to the tray, the service holds the picture, and curl of the address returns the page
-# that shows it.
+# gone to the tray, the "Success!" balloon has reached the notification service, the service
+# holds the picture, and curl of the address returns the page that shows it.
 set -euo pipefail
 : "${TOVALIN_PROGRAM:?the program path}"
 : "${TOVALIN_SERVICE_PROGRAM:?the service path}"
@@ -11,11 +11,14 @@ set -euo pipefail
 e2e_begin upload
 
 SERVICE_PID=
+NOTIFY_PID=
 stop_service() {
-  if [ -n "$SERVICE_PID" ]; then
-    kill "$SERVICE_PID" 2>/dev/null || true
-    wait "$SERVICE_PID" 2>/dev/null || true
-  fi
+  for p in "$SERVICE_PID" "$NOTIFY_PID"; do
+    if [ -n "$p" ]; then
+      kill "$p" 2>/dev/null || true
+      wait "$p" 2>/dev/null || true
+    fi
+  done
   e2e_cleanup
 }
 trap stop_service EXIT
@@ -26,6 +29,8 @@ fail() {
   cat "$RUN_DIR/out.log" "$RUN_DIR/service.log" >&2 2>/dev/null || true
   exit 1
 }
+
+not_mapped() { ! e2e_mapped "$1"; }
 
 cd "$RUN_DIR"
 mkdir data
@@ -39,11 +44,17 @@ BASE=$(sed -n 's/^tovalin-service listening on //p' "$RUN_DIR/service.out")
 [ -n "$BASE" ] || fail "the service did not start"
 echo "service at $BASE"
 
+# Balloons go to a notification service of our own.
+/usr/bin/python3 "$(dirname "$0")/tray_services.py" --log "$RUN_DIR/services.jsonl" --notifications &
+NOTIFY_PID=$!
+e2e_wait_until 10 grep -q '"ready"' "$RUN_DIR/services.jsonl" 2>/dev/null || fail "the notification service did not start"
+
 "$TOVALIN_PROGRAM" --service "$BASE" >"$RUN_DIR/out.log" 2>&1 &
 PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovalin$' | head -n1) || true
+WID=$(e2e_main_window) || true
 [ -n "$WID" ] || fail "no window titled Tovalin appeared"
-sleep 0.5
+e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
+sleep 0.3
 xdotool windowmove "$WID" 520 360
 sleep 0.5
 
@@ -56,8 +67,7 @@ xdotool mousemove 250 200
 sleep 0.1
 xdotool mousemove 400 300 mouseup 1
 sleep 1
-WID=$(xdotool search --onlyvisible --name '^Tovalin$' | head -n1) || true
-[ -n "$WID" ] || fail "the main window did not come back with the capture"
+e2e_wait_until 10 e2e_mapped "$WID" || fail "the main window did not come back with the capture"
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 
 # "Send Image": the tool button left of "Save Image".
@@ -75,7 +85,11 @@ echo "clipboard: $ADDRESS"
 case "$ADDRESS" in "$BASE/index2.html?file="*"&path="*) ;; *) fail "the clipboard holds no picture address" ;; esac
 "$TOVALIN_X11SHOT" "$REPORT/sent.png" || true
 
-[ -z "$(xdotool search --onlyvisible --name '^Tovalin$' 2>/dev/null)" ] || fail "the main window is still showing"
+e2e_wait_until 5 not_mapped "$WID" || fail "the main window is still showing"
+e2e_wait_until 5 grep -q '"summary": "Success!"' "$RUN_DIR/services.jsonl" ||
+  fail "no \"Success!\" balloon reached the notification service: $(cat "$RUN_DIR/services.jsonl")"
+grep '"summary": "Success!"' "$RUN_DIR/services.jsonl" | grep -q 'Url to your image has been copied to clipboard' ||
+  fail "the balloon's text is not the upload's"
 
 NAME=${ADDRESS#"$BASE/index2.html?file="}
 NAME=${NAME%%&path=*}

@@ -12,11 +12,13 @@
 #include "app/EditorFixture.h"
 #include "framework/controls/TLabel.h"
 #include "framework/dialogs/TMessageForm.h"
+#include "framework/dialogs/TPopupMenu.h"
 #include "framework/graphics/TJPEGImage.h"
 #include "net/HttpClient.h"
 #include "net/ScriptedServer.h"
 #include "net/ServiceContract.h"
 #include "service/ServiceProcess.h"
+#include "tray/TrayIcon.h"
 
 namespace tv {
 namespace {
@@ -285,7 +287,31 @@ TEST(UpdateCheckTest, CompareVersionLooksAtPositionsOneThreeAndFiveSix) {
   for (const char* bad : {"0.1.5", "", "a.1.12", "0.1.1x", "0.1. 2"}) EXPECT_FALSE(VersionLineValid(bad)) << bad;
 }
 
-class CheckUpdatesHandler : public ServiceFixture {};
+class CheckUpdatesHandler : public ServiceFixture {
+ protected:
+  // The balloons the tray has shown, as "title|text|icon flags|ms".
+  std::vector<std::string> Balloons() const {
+    std::vector<std::string> out;
+    for (const auto& call : fake->ShellCalls())
+      if ((call.data.uFlags & NIF_INFO) && !call.data.szInfo.empty())
+        out.push_back(call.data.szInfoTitle + "|" + call.data.szInfo + "|" + std::to_string(call.data.dwInfoFlags) +
+                      "|" + std::to_string(call.data.uTimeout));
+    return out;
+  }
+};
+
+TEST_F(SendImage, TheSuccessBalloonFollowsTheUpdateCheckOfTheHiding) {
+  Capture();
+  fake->ClearShellCalls();
+  ClickControl(Form1->ToolButton4);
+  std::vector<std::string> balloons;
+  for (const auto& call : fake->ShellCalls())
+    if ((call.data.uFlags & NIF_INFO) && !call.data.szInfo.empty()) balloons.push_back(call.data.szInfoTitle);
+  // The service publishes this program's own version: the check shows nothing.
+  EXPECT_EQ(balloons, std::vector<std::string>{"Success!"});
+  EXPECT_FALSE(Form1->Visible());
+  EXPECT_TRUE(StartupCheckDone);
+}
 
 TEST_F(CheckUpdatesHandler, TheMenuCheckKeepsItsCopyInTheProgramFolderAndTheBalloonClickOpensThePage) {
   fake->SetExecutablePath((workDir / "Tovalin").string());
@@ -295,6 +321,38 @@ TEST_F(CheckUpdatesHandler, TheMenuCheckKeepsItsCopyInTheProgramFolderAndTheBall
   EXPECT_EQ(ReadFile(workDir / "serv.kv"), "0.1.12\r\n");
   Form1->TrayIcon1BalloonHintClick(nullptr);
   EXPECT_TRUE(fake->OpenedUrls().empty());
+}
+
+TEST_F(CheckUpdatesHandler, ANewerVersionShowsTheBalloonWhoseClickOpensTheUpdatePageOnce) {
+  ServiceProcess newer("0.1.13");
+  ASSERT_TRUE(newer.ok());
+  SetServiceBaseUrl(newer.base);
+  fake->SetExecutablePath((workDir / "Tovalin").string());
+  fake->ClearShellCalls();
+  Form1->C1->Click();
+  EXPECT_EQ(Balloons(), std::vector<std::string>{std::string("Update required|Updates available for the programm\r\n"
+                                                             "Click there to go to the download page.|2|10000")});
+  EXPECT_TRUE(UpdatePending);
+  EXPECT_FALSE(fs::exists(workDir / "serv.kv"));
+  for (int i = 0; i < 2; ++i) {
+    fake->TrayNotify(Form1->TrayIcon1->TrayId(), NIN_BALLOONUSERCLICK);
+    app->ProcessMessages();
+  }
+  EXPECT_EQ(fake->OpenedUrls(), std::vector<std::string>{newer.base + "/#update"});
+  EXPECT_FALSE(UpdatePending);
+  Form1->IdHTTP1.Disconnect();  // the service would wait for the kept connection when it stops
+}
+
+TEST_F(CheckUpdatesHandler, AnUnreachableServiceShowsTheFailureBalloon) {
+  std::uint16_t port;
+  {
+    test::ScriptedServer closed;
+    port = closed.port();
+  }
+  SetServiceBaseUrl("http://127.0.0.1:" + std::to_string(port));
+  fake->ClearShellCalls();
+  Form1->C1->Click();
+  EXPECT_EQ(Balloons(), std::vector<std::string>{"Error|Error while checking updates.|2|10000"});
 }
 
 }  // namespace
