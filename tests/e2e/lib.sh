@@ -124,3 +124,19 @@ e2e_exit_from_menu() {
   [ "$rc" = 0 ] || echo "the program ended with status $rc" >&2
   [ "$rc" = 0 ]
 }
+
+# e2e_start_shown X Y [ARGS...]: starts the program with ARGS into PID (output in
+# $RUN_DIR/out.log), waits for its main window WID to go into the tray at start-up, shows it again
+# from the icon and moves it to (X, Y). Needs the scenario's fail.
+e2e_start_shown() {
+  local x=$1 y=$2
+  shift 2
+  "$TOVALIN_PROGRAM" "$@" >"$RUN_DIR/out.log" 2>&1 &
+  PID=$!
+  WID=$(e2e_main_window) || true
+  [ -n "$WID" ] || fail "no window titled Tovalin appeared"
+  e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
+  sleep 0.3
+  xdotool windowmove "$WID" "$x" "$y"
+  sleep 0.5
+}

@@ -68,15 +68,8 @@ shot pattern
   fail "the root window does not show the pattern"
 
 cd "$RUN_DIR"
-"$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
-PID=$!
-WID=$(e2e_main_window) || true
-[ -n "$WID" ] || fail "no window titled Tovalin appeared"
-e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
-sleep 0.3
 # Out of the way of the regions grabbed below, yet whole on the screen.
-xdotool windowmove "$WID" 520 360
-sleep 0.5
+e2e_start_shown 520 360
 picture_origin
 echo "main window at $X,$Y ${WIDTH}x${HEIGHT}"
 [ "$X" = 520 ] && [ "$Y" = 360 ] || fail "the main window did not move"

@@ -95,14 +95,7 @@ save_as() {
 
 cd "$RUN_DIR"
 mkdir saved
-"$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
-PID=$!
-WID=$(e2e_main_window) || true
-[ -n "$WID" ] || fail "no window titled Tovalin appeared"
-e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
-sleep 0.3
-xdotool windowmove "$WID" 520 360
-sleep 0.5
+e2e_start_shown 520 360
 
 # ---- capture a 300 x 200 region of the (plain) root window ----------------------------------
 xdotool key F7

@@ -99,15 +99,8 @@ other_windows() {
 "$TOVALIN_X11PATTERN" root || fail "cannot put the pattern on the root window"
 cd "$RUN_DIR"
 mkdir saved
-"$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
-PID=$!
-WID=$(e2e_main_window) || true
-[ -n "$WID" ] || fail "no window titled Tovalin appeared"
-e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
-sleep 0.3
 # Bottom left, away from the regions grabbed and from the dialogs in the middle of the screen.
-xdotool windowmove "$WID" 0 340
-sleep 0.5
+e2e_start_shown 0 340
 capture_region 300 40 500 190
 picture_origin
 echo "main window at $WX,$WY, picture at $PX,$PY"

@@ -49,14 +49,7 @@ echo "service at $BASE"
 NOTIFY_PID=$!
 e2e_wait_until 10 grep -q '"ready"' "$RUN_DIR/services.jsonl" 2>/dev/null || fail "the notification service did not start"
 
-"$TOVALIN_PROGRAM" --service "$BASE" >"$RUN_DIR/out.log" 2>&1 &
-PID=$!
-WID=$(e2e_main_window) || true
-[ -n "$WID" ] || fail "no window titled Tovalin appeared"
-e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
-sleep 0.3
-xdotool windowmove "$WID" 520 360
-sleep 0.5
+e2e_start_shown 520 360 --service "$BASE"
 
 # Capture a 300 x 200 region.
 xdotool key F7
