@@ -449,15 +449,26 @@ TEST_F(QtX11Test, PostedMessagesAndTimersArriveThroughTheLoop) {
 }
 
 TEST_F(QtX11Test, WakeEndsABlockingWaitFromAnotherThread) {
+  // A timer bounds the wait, so a Wake that does nothing shows as a late return, not a hang.
+  const HWND w = p_->CreateWindow(WindowKind::MessageOnly);
+  ASSERT_TRUE(p_->SetTimer(w, 1, 3000));
+  using Clock = std::chrono::steady_clock;
   std::atomic<bool> woke{false};
+  Clock::time_point wokeAt;
   std::thread t([&] {
     std::this_thread::sleep_for(100ms);
+    wokeAt = Clock::now();
     woke = true;
     p_->Wake();
   });
-  while (!woke) p_->ProcessEvents(true);
+  while (!woke && Count(EventKind::Message, w, WM_TIMER) == 0) p_->ProcessEvents(true);
+  const Clock::time_point returnedAt = Clock::now();
   t.join();
-  SUCCEED();
+  p_->KillTimer(w, 1);
+  p_->DestroyWindow(w);
+  EXPECT_TRUE(woke);
+  EXPECT_EQ(Count(EventKind::Message, w, WM_TIMER), 0) << "the wait ran until the timer instead of ending at the wake";
+  EXPECT_LT(returnedAt - wokeAt, 1000ms);
 }
 
 TEST_F(QtX11Test, HandlerExceptionsResumeAfterTheLoopStep) {

@@ -1,7 +1,9 @@
-// Renders a plain form with a few of each control and saves it as a PNG beside the test
-// executable (controls_form.png), to look at; checks that text was drawn in a resolved font.
+// Renders a plain form with a few of each control, checks what was painted, and saves it as a PNG in
+// the build's report folder (controls_form.png) to look at.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <filesystem>
 #include <string>
@@ -20,12 +22,18 @@
 #include "framework/controls/TToolBar.h"
 #include "framework/graphics/TBitmap.h"
 #include "framework/graphics/TCanvas.h"
+#include "support/ReportDir.h"
 
 using namespace tv;
 
 namespace {
 
-std::filesystem::path ExecutableDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+// The family the font resolves to is installed, and it is the one painting gets.
+void ExpectInstalled(const TFont& font) {
+  const QString family = QString::fromStdString(font.ResolvedFamily());
+  EXPECT_TRUE(QFontDatabase::hasFamily(family)) << font.ResolvedFamily();
+  EXPECT_EQ(QFontInfo(font.ToQFont()).family(), family) << font.Name();
+}
 
 template <class T>
 T* Put(TWinControl* parent, TComponent* owner, int left, int top, int width, int height, const std::string& caption = "") {
@@ -116,13 +124,13 @@ TEST_F(ScreenshotTest, APlainFormWithControlsPaints) {
 
   app->ProcessMessages();
   const QImage& shot = form->BackBuffer().Image();
-  const std::filesystem::path out = ExecutableDir() / "controls_form.png";
+  const std::filesystem::path out = tv::testing::ReportDir() / "controls_form.png";
   ASSERT_TRUE(shot.save(QString::fromStdString(out.string()), "PNG"));
   std::printf("screenshot: %s\n", out.c_str());
 
   // Text was drawn with a font that exists here.
-  EXPECT_FALSE(link->Font().ResolvedFamily().empty());
-  EXPECT_FALSE(bar->Font().ResolvedFamily().empty());
+  ExpectInstalled(link->Font());
+  ExpectInstalled(bar->Font());
   // The presented image is what was painted: the group box frame, the check box's white box,
   // and dark caption pixels on the "Help" button.
   EXPECT_EQ(ShownAt(group, 0, 30), ColorToRGB(clBtnShadow));
