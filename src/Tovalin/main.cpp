@@ -1,5 +1,6 @@
 // Program entry: the Qt platform, the application titled "Tovalin", the main window, the overlay,
-// then the message loop until the application ends.
+// then the message loop until the application ends. A failure before the loop runs is shown in the
+// error box and ends the program with status 1.
 #include "Unit1/Unit1.h"
 #include "Unit2/Unit2.h"
 #include "framework/Application.h"
@@ -13,15 +14,17 @@ using namespace tv;
 int main(int argc, char** argv) {
   ConfigureServiceBaseUrl(argc, argv);
   platform::SetPlatform(platform::CreateQtPlatform(argc, argv));
+  int status = 0;
   {
     TApplication application;
     Application->Initialize();
     Application->SetTitle("Tovalin");
     InstallDialogs();
-    Application->CreateForm<TForm1>(&Form1);
-    Application->CreateForm<TForm2>(&Form2);
-    Application->Run();
+    status = Application->RunProgram([] {
+      Application->CreateForm<TForm1>(&Form1);
+      Application->CreateForm<TForm2>(&Form2);
+    });
   }
   platform::SetPlatform(nullptr);
-  return 0;
+  return status;
 }

@@ -4,6 +4,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/Screen.h"
+#include "framework/Utf8.h"
 #include "platform/Platform.h"
 
 namespace tv {
@@ -45,33 +46,6 @@ UINT ButtonMessage(platform::MouseButton b, UINT left, UINT right, UINT middle) 
   }
 }
 
-// Code points of a UTF-8 text; malformed bytes are skipped.
-std::vector<char32_t> DecodeUtf8(const std::string& s) {
-  std::vector<char32_t> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-      ++i;
-      continue;
-    }
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((cc & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (ok) out.push_back(cp);
-    i += ok ? static_cast<std::size_t>(len) : 1;
-  }
-  return out;
-}
-
 TForm* FormOfHandle(HWND h) {
   if (!Screen) return nullptr;
   for (int i = 0; i < Screen->FormCount(); ++i)
@@ -108,6 +82,12 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
     WndProc(m);
   });
   p.SetWindowTitle(handle_, title_);
+  if (Application == this) {
+    SetKeyboardShiftState(0);
+    SetManagedWindow(handle_, this);
+    SetPostCarrier(handle_);
+    SetWindowExceptionHandler([this](TObject* sender) { HandleException(sender); });
+  }
   p.SetEventHandler([this](const platform::Event& e) { DispatchEvent(e); });
   presenter_ = [](const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", Application ? Application->Title().c_str() : "", text.c_str());
@@ -117,6 +97,10 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
 TApplication::~TApplication() {
   Destroying();
   DestroyComponents();
+  if (Application == this) {
+    SetPostCarrier(0);
+    SetWindowExceptionHandler(nullptr);
+  }
   DeallocateHWnd(handle_);
   if (platform::HasPlatform()) platform::GetPlatform().SetEventHandler(nullptr);
   if (Application == this) Application = nullptr;
@@ -145,6 +129,18 @@ void TApplication::Run() {
   }
   while (!terminated_) HandleMessage();
   running_ = false;
+}
+
+int TApplication::RunProgram(const std::function<void()>& setup) {
+  try {
+    if (setup) setup();
+    Run();
+  } catch (...) {
+    running_ = false;
+    HandleException(this);
+    return 1;
+  }
+  return 0;
 }
 
 void TApplication::UpdateForms() {
@@ -238,7 +234,7 @@ void TApplication::DeliverInput(TForm* form, const platform::Event& e) {
   // A disabled window (another one is modal) gets no input.
   if (input && !form->Enabled()) return;
   if (e.kind != EventKind::Char && e.kind != EventKind::Activate && e.kind != EventKind::Deactivate)
-    currentShift_ = e.shift & (platform::kShift | platform::kAlt | platform::kCtrl);
+    SetKeyboardShiftState(static_cast<TShiftState>(e.shift & (platform::kShift | platform::kAlt | platform::kCtrl)));
   const LPARAM pos = MAKELPARAM(e.pos.x, e.pos.y);
   switch (e.kind) {
     case EventKind::MouseDown:
@@ -270,7 +266,7 @@ void TApplication::DeliverInput(TForm* form, const platform::Event& e) {
       break;
     case EventKind::Char: {
       ComponentGuard guard(form);
-      for (char32_t cp : DecodeUtf8(e.text)) {
+      for (char32_t cp : utf8::DecodeAll(e.text)) {
         if (!guard) break;
         send(WM_CHAR, cp, 0);
       }
@@ -364,6 +360,31 @@ void TApplication::WndProc(TMessage& m) {
   }
 }
 
+void TApplication::StateShow(int cmdShow) {
+  switch (cmdShow) {
+    case SW_HIDE:
+      windowVisible_ = false;
+      break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+      Minimize();
+      break;
+    case SW_RESTORE:
+      Restore();
+      windowVisible_ = true;
+      break;
+    default:
+      windowVisible_ = true;
+      break;
+  }
+}
+
+bool TApplication::StateToForeground() {
+  BringToFront();
+  return true;
+}
+
 void TApplication::Minimize() {
   if (minimized_) return;
   InternalMinimize();
@@ -372,7 +393,7 @@ void TApplication::Minimize() {
 void TApplication::InternalMinimize() {
   minimized_ = true;
   ComponentGuard guard(this);
-  // Owned windows go away with the application window, as on Windows.
+  // Owned windows go away with the application window.
   if (Screen) {
     std::vector<std::pair<TForm*, ComponentGuard>> forms;
     for (int i = 0; i < Screen->FormCount(); ++i) forms.emplace_back(Screen->Forms(i), ComponentGuard(Screen->Forms(i)));
@@ -446,7 +467,7 @@ void TApplication::HandleException(TObject* sender) {
 
 void TApplication::ShowException(const std::exception& e) {
   std::string text = e.what();
-  // As the VCL's error box: a sentence gets its full stop.
+  // The error box ends a sentence with its full stop.
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   try {
     if (presenter_) presenter_(text);

@@ -21,7 +21,7 @@ namespace tv {
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 using TWindowHook = std::function<bool(TMessage& Message)>;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public TManagedWindow {
  public:
   // Needs the platform installed; installs itself as the global Application when there is none.
   explicit TApplication(TComponent* owner = nullptr);
@@ -55,6 +55,9 @@ class TApplication : public TComponent {
 
   // Shows the main form (when ShowMainForm), then handles messages until Terminate.
   void Run();
+  // The whole program: `setup` creates the forms, then Run. An exception from the set-up or from
+  // showing the main form goes to the error box and ends the program; the result is then 1, else 0.
+  int RunProgram(const std::function<void()>& setup);
   // Handles every message already queued (and paints), without waiting.
   void ProcessMessages();
   // Paints, waits for at least one message and handles what is queued.
@@ -107,7 +110,13 @@ class TApplication : public TComponent {
   // Turns one platform event into its message and delivers it.
   void DispatchEvent(const platform::Event& event);
   // The modifier keys of the input event being handled.
-  TShiftState CurrentShiftState() const { return currentShift_; }
+  TShiftState CurrentShiftState() const { return KeyboardStateToShiftState(); }
+
+  // The application window as the registry's window calls see it.
+  bool StateVisible() const override { return windowVisible_; }
+  bool StateIconic() const override { return minimized_; }
+  void StateShow(int cmdShow) override;
+  bool StateToForeground() override;
 
  protected:
   virtual void WndProc(TMessage& message);
@@ -135,7 +144,6 @@ class TApplication : public TComponent {
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
   std::function<void(const std::string&)> presenter_;
-  TShiftState currentShift_ = 0;
   bool ownsScreen_ = false;
 };
 

@@ -94,6 +94,24 @@ class TComponent : public TObject {
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
+// A pointer to a component that turns null when the component is destroyed. Hold one across any
+// call that may run a handler (which may free the object) and read it back through Get.
+template <class T>
+class TWeak {
+ public:
+  TWeak() = default;
+  TWeak(T* p) : p_(p), token_(p ? p->LifeToken() : std::weak_ptr<void>()) {}  // NOLINT: implicit on purpose
+
+  T* Get() const { return token_.expired() ? nullptr : p_; }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return !token_.expired(); }
+  bool operator==(const T* other) const { return Get() == other; }
+
+ private:
+  T* p_ = nullptr;
+  std::weak_ptr<void> token_;
+};
+
 // Watches a component across a call that may destroy it.
 class ComponentGuard {
  public:

@@ -1,15 +1,15 @@
 #pragma once
-// The control tree. TControl is a windowless control: bounds in its parent's client coordinates,
-// visibility, enabling, caption, font, colour, cursor, painting into its form's back buffer, and the
-// mouse protocol of the VCL (Click before the release event, capture while a button is down).
-// TWinControl is what the Windows original makes a window: it holds children, takes the focus, has
-// a handle that receives sent messages, and navigates with Tab.
+// TControl, the windowless control: bounds in its parent's client coordinates, visibility, enabling,
+// caption, font, colour, cursor, painting into its host's back buffer, and the mouse protocol (Click
+// before the release event, capture while a button is down). A control reaches the top-level window
+// it sits on only through TControlHost; the windowed control that holds children is in WinControl.h.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/Align.h"
 #include "framework/Component.h"
 #include "framework/MessageWindow.h"
 #include "framework/graphics/Colors.h"
@@ -23,6 +23,7 @@ class TCanvas;
 class TFont;
 class TWinControl;
 class TForm;
+class TControlHost;
 
 // ---- basic types -------------------------------------------------------------------------------
 
@@ -38,15 +39,7 @@ constexpr TShiftState ssRight = 1 << 4;
 constexpr TShiftState ssMiddle = 1 << 5;
 constexpr TShiftState ssDouble = 1 << 6;
 
-enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-
-using TAnchors = std::uint8_t;
-constexpr TAnchors akLeft = 1;
-constexpr TAnchors akTop = 2;
-constexpr TAnchors akRight = 4;
-constexpr TAnchors akBottom = 8;
-
-// Cursor ids, VCL values.
+// Cursor ids.
 using TCursor = int;
 constexpr TCursor crDefault = 0;
 constexpr TCursor crNone = -1;
@@ -75,7 +68,7 @@ constexpr TControlState csClicked = 1u << 1;
 constexpr TControlState csFocusing = 1u << 5;
 constexpr TControlState csAlignmentNeeded = 1u << 7;
 
-// Framework messages (CM_BASE + n, VCL numbering).
+// Framework messages.
 constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_ACTIVATE = CM_BASE + 0;
 constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
@@ -109,8 +102,10 @@ using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShift
 // Key is a Unicode code point; setting it to 0 swallows the character.
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 
-// The modifier keys at the time of the message being handled (as GetKeyState reads them).
+// The modifier keys at the time of the message being handled (as GetKeyState reads them). The
+// application sets them as it delivers each input event.
 TShiftState KeyboardStateToShiftState();
+void SetKeyboardShiftState(TShiftState shift);
 
 // WM_MOUSEMOVE and the button down, up and double-click messages (not the wheel).
 constexpr bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK; }
@@ -127,6 +122,8 @@ class TControl : public TComponent {
   virtual void SetParent(TWinControl* parent);
   // The form this control sits on (itself for a form), or nullptr.
   TForm* ParentForm() const;
+  // The top-level window this control sits on (itself for a form), or nullptr.
+  TControlHost* Host() const;
 
   int Left() const { return left_; }
   int Top() const { return top_; }
@@ -244,13 +241,21 @@ class TControl : public TComponent {
   virtual void Resize();
 
   virtual bool IsWindowed() const { return false; }
+  // The control as a top-level window, for the root of a tree (forms); nullptr for the others.
+  virtual TControlHost* AsHost() { return nullptr; }
+  const TControlHost* AsHost() const { return const_cast<TControl*>(this)->AsHost(); }
 
  protected:
   virtual void Changed() {}
   // Property-change hooks: the CM_ notifications reach WndProc; these run for the defaults.
   virtual void VisibleChanging() {}
   void SetParentInternal(TWinControl* p) { parent_ = p; }
-  // Moves and sizes without anchoring children; used by alignment.
+  // Moves and sizes without raising anything; true when the size changed. Alignment sets every
+  // child's geometry this way first, then lets the resized ones lay out and raise OnResize.
+  bool SetGeometry(int left, int top, int width, int height);
+  // Lays out the children of a resized windowed control, then raises OnResize.
+  void Resized();
+  // Moves and sizes without anchoring; lays out and raises OnResize when the size changed.
   void SetBoundsRaw(int left, int top, int width, int height);
   // Remembers the anchor distances to the parent's client edges.
   void UpdateAnchorRules();
@@ -283,86 +288,5 @@ class TControl : public TComponent {
   TWndMethod windowProc_;
 };
 
-// ---- TWinControl -------------------------------------------------------------------------------
-
-class TWinControl : public TControl {
- public:
-  explicit TWinControl(TComponent* owner);
-  ~TWinControl() override;
-  void BeforeDestruction() override;
-
-  bool IsWindowed() const override { return true; }
-
-  // Children: windowless ones first, then windowed ones, each in z-order (bottom first).
-  int ControlCount() const;
-  TControl* Controls(int index) const;
-  void InsertControl(TControl* control);
-  void RemoveControl(TControl* control);
-  bool ContainsControl(const TControl* control) const;  // a descendant, or itself
-
-  // The topmost visible child under `pos` (client coordinates); with allLevels, the deepest one.
-  // Disabled children are skipped unless allowDisabled.
-  TControl* ControlAtPos(TPoint pos, bool allowDisabled = false, bool allowWinControls = true,
-                         bool allLevels = false) const;
-
-  // Handle of the window: a framework handle whose procedure is WindowProc (forms have a platform
-  // window). Allocated on first use.
-  virtual HWND Handle();
-  bool HandleAllocated() const { return handle_ != 0; }
-
-  int TabOrder() const;
-  void SetTabOrder(int order);
-  bool TabStop() const { return tabStop_; }
-  void SetTabStop(bool v);
-  virtual bool CanFocus() const;
-  virtual void SetFocus();
-  bool Focused() const;
-  // The next control in tab order after `current` among this control's descendants.
-  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
-  void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
-
-  // Sends the message to every child (windowed children through their handle, windowless ones by a
-  // direct call of WindowProc), stopping at the first non-zero result.
-  void Broadcast(TMessage& message);
-  // Positions aligned and anchored children inside the client area.
-  void Realign();
-  void DisableAlign() { ++alignDisabled_; }
-  void EnableAlign();
-
-  void SetBounds(int left, int top, int width, int height) override;
-  void WndProc(TMessage& message) override;
-  void Paint(TCanvas& canvas) override;  // fills the client area with Color
-
-  TNotifyEvent OnEnter;
-  TNotifyEvent OnExit;
-  TKeyEvent OnKeyDown;
-  TKeyPressEvent OnKeyPress;
-  TKeyEvent OnKeyUp;
-
-  virtual void DoEnter();
-  virtual void DoExit();
-  virtual void KeyDown(std::uint16_t& key, TShiftState shift);
-  virtual void KeyPress(char32_t& key);
-  virtual void KeyUp(std::uint16_t& key, TShiftState shift);
-
- protected:
-  virtual void AlignControls(TRect& rect);
-  // Which keys the control handles itself (Tab, arrows) rather than the form's navigation.
-  virtual bool WantsKey(std::uint16_t /*key*/) const { return false; }
-  friend class TControl;
-  friend class TForm;
-
- private:
-  void CollectTabList(std::vector<TWinControl*>& list) const;
-  void Restack(TControl* c, bool toFront);
-
-  std::vector<TControl*> controls_;     // windowless
-  std::vector<TWinControl*> winControls_;  // windowed, in z-order
-  std::vector<TWinControl*> tabList_;      // windowed, in tab order
-  HWND handle_ = 0;
-  bool tabStop_ = false;
-  int alignDisabled_ = 0;
-  bool aligning_ = false;
-};
 
 }  // namespace tv

@@ -11,8 +11,6 @@
 namespace tv {
 namespace {
 
-TControl* gCaptureControl = nullptr;
-
 platform::Platform* Plat() { return platform::HasPlatform() ? &platform::GetPlatform() : nullptr; }
 
 platform::ShowMode ShowModeOf(TWindowState state) {
@@ -28,23 +26,11 @@ platform::ShowMode ShowModeOf(TWindowState state) {
 
 }  // namespace
 
-TControl* GetCaptureControl() { return gCaptureControl; }
-
-void SetCaptureControl(TControl* control) {
-  if (control == gCaptureControl) return;
-  gCaptureControl = control;
-  auto* p = Plat();
-  if (!p) return;
-  if (control) {
-    if (TForm* f = control->ParentForm()) p->SetCapture(f->Handle());
-  } else {
-    p->ReleaseCapture();
-  }
-}
+TForm* TControl::ParentForm() const { return dynamic_cast<TForm*>(Host()); }
 
 // ---- construction and destruction ------------------------------------------------------------------
 
-TForm::TForm(TComponent* owner) : TWinControl(owner), buffer_(std::make_unique<TBitmap>()) {
+TForm::TForm(TComponent* owner) : TWinControl(owner), buffer_(std::make_shared<TBitmap>()) {
   BeginLoading();
   visible_ = false;
   parentFont_ = false;
@@ -56,10 +42,10 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), buffer_(std::make_unique<T
       TWndMethod proc = WindowProc();
       proc(m);
     } catch (...) {
-      if (!Application) throw;
-      Application->HandleException(this);
+      HandleWindowException(this);
     }
   });
+  SetManagedWindow(handle_, this);
   if (Screen) Screen->AddForm(this);
   SetBounds(0, 0, 320 + FrameExtraWidth(), 240 + FrameExtraHeight());
   UpdateLayered();
@@ -69,7 +55,7 @@ TForm::~TForm() {
   if (!destructionStarted_) TForm::BeforeDestruction();
   if (Screen) Screen->RemoveForm(this);
   if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
-  if (GetCaptureControl() && ContainsControl(GetCaptureControl())) SetCaptureControl(nullptr);
+  ReleaseCaptureWithin(this);
   UnregisterWindowProc(handle_);
   if (auto* p = Plat()) p->DestroyWindow(handle_);
   visible_ = false;
@@ -252,7 +238,7 @@ void TForm::ShowingChanged(bool show) {
     if (!guard || visible_) return;
     SendMessage(handle_, WM_SHOWWINDOW, 0, 0);
     if (!guard || visible_) return;
-    if (GetCaptureControl() && ContainsControl(GetCaptureControl())) SetCaptureControl(nullptr);
+    ReleaseCaptureWithin(this);
     p->ShowWindow(handle_, platform::ShowMode::Hide);
     if (Application) Application->UpdateWindowVisible();
   }
@@ -261,7 +247,7 @@ void TForm::ShowingChanged(bool show) {
 void TForm::SetEnabled(bool v) {
   if (v == Enabled()) return;
   TControl::SetEnabled(v);
-  if (!v && GetCaptureControl() && ContainsControl(GetCaptureControl())) SetCaptureControl(nullptr);
+  if (!v) ReleaseCaptureWithin(this);
 }
 
 // ---- focus and activation -------------------------------------------------------------------------------
@@ -290,6 +276,12 @@ bool TForm::SetFocusedControl(TWinControl* control) {
   return activeControl_ == control;
 }
 
+void TForm::HostControlRemoved(TControl* control) {
+  TWinControl* ac = activeControl_;
+  if (ac && (ac == control || (control->IsWindowed() && static_cast<TWinControl*>(control)->ContainsControl(ac))))
+    activeControl_ = nullptr;
+}
+
 bool TForm::CanFocus() const { return Showing() && Enabled(); }
 
 void TForm::SetFocus() {
@@ -314,6 +306,39 @@ void TForm::BringToFront() {
   if (!Enabled())
     if (TForm* modal = ShowingModalForm()) target = modal;
   Plat()->ActivateWindow(target->handle_);
+}
+
+// ---- as a window of the registry --------------------------------------------------------------------
+
+void TForm::StateShow(int cmdShow) {
+  switch (cmdShow) {
+    case SW_HIDE:
+      SetVisible(false);
+      break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+      SetWindowState(wsMinimized);
+      SetVisible(true);
+      break;
+    case SW_MAXIMIZE:
+      SetWindowState(wsMaximized);
+      SetVisible(true);
+      break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      SetWindowState(wsNormal);
+      SetVisible(true);
+      break;
+    default:
+      SetVisible(true);
+      break;
+  }
+}
+
+bool TForm::StateToForeground() {
+  if (!Showing()) return false;
+  return Plat()->ActivateWindow(handle_);
 }
 
 // ---- closing ------------------------------------------------------------------------------------------
@@ -367,7 +392,7 @@ void TForm::CloseModal() {
     if (action == caFree) Release();
   } catch (...) {
     modalResult_ = mrNone;
-    if (Application) Application->HandleException(this);
+    HandleWindowException(this);
   }
 }
 
@@ -426,256 +451,14 @@ void TForm::Release() {
   Plat()->PostMessage(handle_, CM_RELEASE, 0, 0);
 }
 
-// ---- painting ---------------------------------------------------------------------------------------------
-
-void TForm::Invalidate() { invalid_ = true; }
-
-void TForm::UpdateWindow() {
-  if (!Showing() || hiddenByParent_) return;
-  if (invalid_) PaintWindow();
-  if (presentPending_) {
-    presentPending_ = false;
-    Plat()->PresentWindow(handle_, buffer_->View());
-  }
-}
-
-void TForm::PaintWindow() {
-  invalid_ = false;  // an error while painting is shown once, not on every pass
-  presentPending_ = true;
-  TCanvas& c = buffer_->Canvas();
-  c.ResetClip();
-  c.SetOrigin({0, 0});
-  c.Pen().Assign(TPen());
-  c.Brush().Assign(TBrush());
-  c.Brush().SetColor(Color());
-  c.FillRect(ClientRect());
-  c.Font().Assign(Font());
-  ComponentGuard guard(this);
-  Paint(c);
-  if (!guard) return;
-  const TRect clip = ClientRect();
-  std::vector<TControl*> all;
-  for (int i = 0; i < ControlCount(); ++i) all.push_back(Controls(i));
-  for (TControl* child : all) PaintControl(c, child, clip, {0, 0});
-  c.ResetClip();
-  c.SetOrigin({0, 0});
-}
-
-void TForm::PaintControl(TCanvas& canvas, TControl* control, const TRect& parentClip, TPoint origin) {
-  if (!control->Visible()) return;
-  const TRect r = control->BoundsRect().Offsetted(origin.X, origin.Y);
-  const TRect clip = IntersectRect(r, parentClip);
-  if (clip.IsEmpty()) return;
-  canvas.ResetClip();
-  canvas.SetOrigin(r.TopLeft());
-  canvas.SetClipRect(clip.Offsetted(-r.Left, -r.Top));
-  canvas.Pen().Assign(TPen());
-  canvas.Brush().Assign(TBrush());
-  canvas.Brush().SetColor(control->Color());
-  canvas.Font().Assign(control->Font());
-  control->Paint(canvas);
-  if (control->IsWindowed()) {
-    auto* w = static_cast<TWinControl*>(control);
-    for (int i = 0; i < w->ControlCount(); ++i) PaintControl(canvas, w->Controls(i), clip, r.TopLeft());
-  }
-}
-
-void TForm::Paint(TCanvas&) { RaiseEvent(OnPaint, this); }
-
-// ---- messages -------------------------------------------------------------------------------------------------
-
-void TForm::SetHover(TControl* control) {
-  TControl* old = hoverToken_.expired() ? nullptr : hover_;
-  if (control == old) return;
-  hover_ = control;
-  hoverToken_ = control ? control->LifeToken() : std::weak_ptr<void>();
-  if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
-  if (control && hover_ == control && !hoverToken_.expired()) control->Perform(CM_MOUSEENTER, 0, 0);
-}
-
-void TForm::DispatchMouse(TMessage& m) {
-  ComponentGuard guard(this);
-  const TPoint pos{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-  TControl* hit = ControlAtPos(pos, false, true, true);
-  SetHover(hit ? hit : this);
-  if (!guard) return;
-
-  // The cursor shape: the screen's when set, else the first non-default one up the tree.
-  TCursor cur = Screen ? Screen->Cursor() : crDefault;
-  for (TControl* c = hit ? hit : this; cur == crDefault && c; c = c->Parent()) cur = c->Cursor();
-  const platform::Cursor pc = ToPlatformCursor(cur);
-  if (pc != shownCursor_) {
-    shownCursor_ = pc;
-    Plat()->SetWindowCursor(handle_, pc);
-  }
-
-  TControl* target = GetCaptureControl();
-  if (!target || target->ParentForm() != this) target = hit ? hit : this;
-  if (target == this) {
-    TWinControl::WndProc(m);
-    return;
-  }
-  TPoint local = pos;
-  for (const TControl* c = target; c && c != this; c = c->Parent()) {
-    local.X -= c->Left();
-    local.Y -= c->Top();
-  }
-  m.Result = target->Perform(m.Msg, m.WParam, MAKELPARAM(local.X, local.Y));
-}
-
-void TForm::DispatchKey(TMessage& m) {
-  ComponentGuard guard(this);
-  TWinControl* target = activeControl_;
-  if (keyPreview_ || !target) {
-    TWinControl::WndProc(m);
-    if (!guard || m.Result != 0 || m.WParam == 0) return;
-    target = activeControl_;
-    if (!target) return;
-  }
-  ComponentGuard targetGuard(target);
-  m.Result = target->Perform(m.Msg, m.WParam, m.LParam);
-  if (!guard || m.Result != 0) return;
-  // Keys the control does not keep are dialog keys: Tab moves the focus, and Enter or Escape reach
-  // the default or cancel button.
-  if (m.Msg == WM_KEYDOWN && m.WParam != 0 && (!targetGuard || !target->WantsKey(static_cast<std::uint16_t>(m.WParam))))
-    m.Result = Perform(CM_DIALOGKEY, m.WParam, 0);
-}
-
-void TForm::WndProc(TMessage& m) {
-  if (IsMouseMessage(m.Msg)) {
-    DispatchMouse(m);
-    return;
-  }
-  switch (m.Msg) {
-    case WM_MOUSEWHEEL: {
-      if (inWheelDispatch_) {
-        TWinControl::WndProc(m);
-        return;
-      }
-      const TPoint client = ScreenToClient({GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
-      TControl* target = ControlAtPos(client, false, true, true);
-      if (!target) {
-        TWinControl::WndProc(m);
-        return;
-      }
-      ComponentGuard guard(this);
-      inWheelDispatch_ = true;
-      try {
-        m.Result = target->Perform(m.Msg, m.WParam, m.LParam);
-      } catch (...) {
-        if (guard) inWheelDispatch_ = false;
-        throw;
-      }
-      if (guard) inWheelDispatch_ = false;
-      return;
-    }
-    case WM_MOUSELEAVE:
-      SetHover(nullptr);
-      return;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-    case WM_CHAR:
-      DispatchKey(m);
-      return;
-    case WM_ACTIVATE: {
-      ComponentGuard guard(this);
-      if (LOWORD(m.WParam) != WA_INACTIVE) {
-        if (active_) return;
-        active_ = true;
-        if (Screen) Screen->SetActiveForm(this);
-        if (!activeControl_) {
-          if (TWinControl* first = FindNextControl(nullptr, true, true, false)) SetFocusedControl(first);
-          if (!guard) return;
-        }
-        Activate();
-      } else {
-        if (!active_) return;
-        active_ = false;
-        Deactivate();
-      }
-      return;
-    }
-    case WM_CLOSE:
-      Close();
-      return;
-    case WM_SYSCOMMAND:
-      switch (m.WParam & 0xFFF0) {
-        case SC_MINIMIZE:
-          if (Application && Application->MainForm() == this)
-            Application->Minimize();
-          else
-            SetWindowState(wsMinimized);
-          return;
-        case SC_RESTORE:
-          if (Application && Application->MainForm() == this && Application->WindowMinimized())
-            Application->Restore();
-          else
-            SetWindowState(wsNormal);
-          return;
-        case SC_MAXIMIZE:
-          SetWindowState(wsMaximized);
-          return;
-        case SC_CLOSE:
-          Close();
-          return;
-        default:
-          return;
-      }
-    case WM_SHOWWINDOW:
-      // The application window minimises or comes back: owned windows follow it.
-      if (m.LParam == SW_PARENTCLOSING && m.WParam == 0) {
-        if (Showing() && !hiddenByParent_) {
-          hiddenByParent_ = true;
-          // The main form stays in the task bar as a minimised window; other forms disappear.
-          const bool isMain = Application && Application->MainForm() == this;
-          Plat()->ShowWindow(handle_, isMain ? platform::ShowMode::Minimized : platform::ShowMode::Hide);
-        }
-      } else if (m.LParam == SW_PARENTOPENING && m.WParam != 0) {
-        if (hiddenByParent_) {
-          hiddenByParent_ = false;
-          if (Showing()) {
-            Plat()->ShowWindow(handle_, windowState_ == wsMaximized ? platform::ShowMode::Maximized
-                                                                     : platform::ShowMode::Normal);
-            invalid_ = true;
-          }
-        }
-      }
-      return;
-    case WM_SIZE:
-    case WM_PAINT:
-      return;
-    case CM_RELEASE:
-      Free();
-      return;
-    case CM_DIALOGKEY:
-      if (m.WParam == VK_TAB && !(KeyboardStateToShiftState() & (ssAlt | ssCtrl))) {
-        const bool backwards = (KeyboardStateToShiftState() & ssShift) != 0;
-        SelectNext(activeControl_, !backwards, true);
-        m.Result = 1;
-        return;
-      }
-      TWinControl::WndProc(m);
-      return;
-    case CM_TEXTCHANGED:
-      Plat()->SetWindowTitle(handle_, Caption());
-      TWinControl::WndProc(m);
-      return;
-    default:
-      TWinControl::WndProc(m);
-  }
-}
-
 // ---- raisers ------------------------------------------------------------------------------------------------
 
-// As in the VCL, an error in OnCreate or OnDestroy is shown and the creation or destruction goes on.
+// An error in OnCreate or OnDestroy is shown and the creation or destruction goes on.
 void TForm::DoCreate() {
   try {
     RaiseEvent(OnCreate, this);
   } catch (...) {
-    if (!Application) throw;
-    Application->HandleException(this);
+    HandleWindowException(this);
   }
 }
 
@@ -683,8 +466,7 @@ void TForm::DoDestroy() {
   try {
     RaiseEvent(OnDestroy, this);
   } catch (...) {
-    if (!Application) throw;
-    Application->HandleException(this);
+    HandleWindowException(this);
   }
 }
 void TForm::DoShow() { RaiseEvent(OnShow, this); }

@@ -14,7 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "framework/Control.h"
+#include "framework/ControlHost.h"
+#include "framework/MessageWindow.h"
+#include "framework/MouseCapture.h"
+#include "framework/WinControl.h"
 #include "platform/Platform.h"
 
 namespace tv {
@@ -45,7 +48,7 @@ constexpr TModalResult mrClose = 11;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-class TForm : public TWinControl {
+class TForm : public TWinControl, public TControlHost, public TManagedWindow {
  public:
   static constexpr int kFrameWidth = 3;
   static constexpr int kCaptionHeight = 19;
@@ -128,6 +131,19 @@ class TForm : public TWinControl {
 
   void WndProc(TMessage& message) override;
 
+  // ---- as the host of its controls and as a window of the registry ------------------------------
+  TControlHost* AsHost() override { return this; }
+  TWinControl* HostActiveControl() const override { return activeControl_; }
+  bool HostSetFocusedControl(TWinControl* control) override { return SetFocusedControl(control); }
+  void HostControlRemoved(TControl* control) override;
+  void HostInvalidate() override { Invalidate(); }
+  void HostUpdate() override { UpdateWindow(); }
+  HWND HostWindow() const override { return handle_; }
+  bool StateVisible() const override { return Showing(); }
+  bool StateIconic() const override { return windowState_ == wsMinimized; }
+  void StateShow(int cmdShow) override;
+  bool StateToForeground() override;
+
   // ---- events -----------------------------------------------------------------------------------
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -158,12 +174,13 @@ class TForm : public TWinControl {
 
  private:
   void ShowingChanged(bool show);
-  void PaintControl(TCanvas& canvas, TControl* control, const TRect& parentClip, TPoint origin);
   void SetHover(TControl* control);
   void CloseModal();
 
   HWND handle_ = 0;
-  std::unique_ptr<TBitmap> buffer_;
+  // Shared with a paint pass under way, so that a handler freeing the form does not pull the
+  // canvas from under it.
+  std::shared_ptr<TBitmap> buffer_;
   bool created_ = false;
   bool shownOnce_ = false;
   bool invalid_ = true;
@@ -183,8 +200,7 @@ class TForm : public TWinControl {
   TColor transparentColorValue_ = clBlack;
   bool keyPreview_ = false;
   TWinControl* activeControl_ = nullptr;
-  TControl* hover_ = nullptr;
-  std::weak_ptr<void> hoverToken_;
+  TWeak<TControl> hover_;
   bool destructionStarted_ = false;
   bool inWheelDispatch_ = false;
   platform::Cursor shownCursor_ = platform::Cursor::Default;
@@ -192,9 +208,5 @@ class TForm : public TWinControl {
   friend class TScreen;
   friend class TWinControl;
 };
-
-// The control holding the mouse (capture while a button is down), or nullptr.
-TControl* GetCaptureControl();
-void SetCaptureControl(TControl* control);
 
 }  // namespace tv

@@ -2,9 +2,6 @@
 
 #include <map>
 
-#include "framework/Application.h"
-#include "framework/Form.h"
-#include "framework/Screen.h"
 #include "platform/Platform.h"
 
 namespace tv {
@@ -12,6 +9,9 @@ namespace {
 
 struct Registry {
   std::map<HWND, std::shared_ptr<TWndMethod>> procs;
+  std::map<HWND, TManagedWindow*> states;
+  HWND postCarrier = 0;
+  std::function<void(TObject*)> exceptionHandler;
   HWND nextVirtual = kVirtualHandleBase;
   // Messages posted to handles without a platform window wait here; the application window
   // carries their serial number through the queue.
@@ -24,20 +24,36 @@ Registry& Reg() {
   return r;
 }
 
-constexpr UINT kDeliverVirtualPost = CM_BASE + 0x1FF;
+// CM_BASE + 0x1FF: the carrier's message that delivers a post to a framework-only handle.
+constexpr UINT kDeliverVirtualPost = 0xB000 + 0x1FF;
 
 bool IsVirtual(HWND h) { return h >= kVirtualHandleBase; }
 
-TForm* FormOf(HWND h) {
-  if (!Screen || h == 0) return nullptr;
-  for (int i = 0; i < Screen->FormCount(); ++i) {
-    TForm* f = Screen->Forms(i);
-    if (f->Handle() == h) return f;
-  }
-  return nullptr;
+TManagedWindow* StateOf(HWND h) {
+  auto& states = Reg().states;
+  auto it = states.find(h);
+  return it == states.end() ? nullptr : it->second;
 }
 
 }  // namespace
+
+void SetWindowExceptionHandler(std::function<void(TObject*)> handler) { Reg().exceptionHandler = std::move(handler); }
+
+void HandleWindowException(TObject* sender) {
+  auto handler = Reg().exceptionHandler;
+  if (!handler) throw;
+  handler(sender);
+}
+
+void SetPostCarrier(HWND window) { Reg().postCarrier = window; }
+
+void SetManagedWindow(HWND window, TManagedWindow* state) {
+  if (window == 0) return;
+  if (state)
+    Reg().states[window] = state;
+  else
+    Reg().states.erase(window);
+}
 
 void RegisterWindowProc(HWND window, TWndMethod proc) {
   if (window == 0) return;
@@ -47,6 +63,7 @@ void RegisterWindowProc(HWND window, TWndMethod proc) {
 void UnregisterWindowProc(HWND window) {
   auto& r = Reg();
   r.procs.erase(window);
+  r.states.erase(window);
   std::erase_if(r.virtualPosts, [&](const auto& kv) { return kv.second.first == window; });
 }
 
@@ -96,7 +113,7 @@ LRESULT CallWindowProc(const TWndMethod& proc, HWND window, UINT msg, WPARAM wPa
 
 void DispatchToWindow(HWND window, TMessage& message) {
   auto& r = Reg();
-  if (message.Msg == kDeliverVirtualPost && Application && window == Application->Handle()) {
+  if (message.Msg == kDeliverVirtualPost && r.postCarrier != 0 && window == r.postCarrier) {
     auto it = r.virtualPosts.find(message.WParam);
     if (it == r.virtualPosts.end()) return;
     auto [target, m] = it->second;
@@ -120,10 +137,10 @@ bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (window == 0 || !platform::HasPlatform()) return false;
   if (IsVirtual(window)) {
     auto& r = Reg();
-    if (!r.procs.count(window) || !Application) return false;
+    if (!r.procs.count(window) || r.postCarrier == 0) return false;
     std::uint64_t serial = r.nextPost++;
     r.virtualPosts[serial] = {window, TMessage{msg, wParam, lParam, 0}};
-    return platform::GetPlatform().PostMessage(Application->Handle(), kDeliverVirtualPost, static_cast<WPARAM>(serial), 0);
+    return platform::GetPlatform().PostMessage(r.postCarrier, kDeliverVirtualPost, static_cast<WPARAM>(serial), 0);
   }
   return platform::GetPlatform().PostMessage(window, msg, wParam, lParam);
 }
@@ -142,58 +159,15 @@ UINT RegisterWindowMessage(const std::string& name) {
 LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 bool IsWindowVisible(HWND window) {
-  if (Application && window == Application->Handle()) return Application->WindowVisible();
-  if (TForm* f = FormOf(window)) return f->Showing();
+  if (TManagedWindow* st = StateOf(window)) return st->StateVisible();
   if (IsVirtual(window) || !platform::HasPlatform()) return false;
   return platform::GetPlatform().IsWindowVisible(window);
 }
 
 bool ShowWindow(HWND window, int cmdShow) {
   const bool wasVisible = IsWindowVisible(window);
-  if (Application && window == Application->Handle()) {
-    switch (cmdShow) {
-      case SW_HIDE:
-        Application->SetWindowVisibleFlag(false);
-        break;
-      case SW_MINIMIZE:
-      case SW_SHOWMINIMIZED:
-      case SW_SHOWMINNOACTIVE:
-        Application->Minimize();
-        break;
-      case SW_RESTORE:
-        Application->Restore();
-        Application->SetWindowVisibleFlag(true);
-        break;
-      default:
-        Application->SetWindowVisibleFlag(true);
-        break;
-    }
-    return wasVisible;
-  }
-  if (TForm* f = FormOf(window)) {
-    switch (cmdShow) {
-      case SW_HIDE:
-        f->SetVisible(false);
-        break;
-      case SW_MINIMIZE:
-      case SW_SHOWMINIMIZED:
-      case SW_SHOWMINNOACTIVE:
-        f->SetWindowState(wsMinimized);
-        f->SetVisible(true);
-        break;
-      case SW_MAXIMIZE:
-        f->SetWindowState(wsMaximized);
-        f->SetVisible(true);
-        break;
-      case SW_RESTORE:
-      case SW_SHOWNORMAL:
-        f->SetWindowState(wsNormal);
-        f->SetVisible(true);
-        break;
-      default:
-        f->SetVisible(true);
-        break;
-    }
+  if (TManagedWindow* st = StateOf(window)) {
+    st->StateShow(cmdShow);
     return wasVisible;
   }
   if (!IsVirtual(window) && platform::HasPlatform()) {
@@ -219,22 +193,14 @@ bool ShowWindow(HWND window, int cmdShow) {
 }
 
 bool IsIconic(HWND window) {
-  if (Application && window == Application->Handle()) return Application->WindowMinimized();
-  if (TForm* f = FormOf(window)) return f->WindowState() == wsMinimized;
+  if (TManagedWindow* st = StateOf(window)) return st->StateIconic();
   if (IsVirtual(window) || !platform::HasPlatform()) return false;
   return platform::GetPlatform().IsWindowMinimized(window);
 }
 
 bool SetForegroundWindow(HWND window) {
   if (!platform::HasPlatform()) return false;
-  if (Application && window == Application->Handle()) {
-    Application->BringToFront();
-    return true;
-  }
-  if (TForm* f = FormOf(window)) {
-    if (!f->Showing()) return false;
-    return platform::GetPlatform().ActivateWindow(window);
-  }
+  if (TManagedWindow* st = StateOf(window)) return st->StateToForeground();
   if (IsKnownWindow(window)) return true;  // message windows: nothing to raise
   return platform::GetPlatform().ActivateWindow(window);
 }

@@ -12,7 +12,14 @@
 
 namespace tv {
 
+class TObject;
+
 using TWndMethod = std::function<void(TMessage& Message)>;
+
+// Handles the exception being caught (call from a catch block) for a window procedure: the
+// application installs the error box here; without one the exception passes on.
+void SetWindowExceptionHandler(std::function<void(TObject* Sender)> handler);
+void HandleWindowException(TObject* sender);
 
 // A hidden window (a platform message-only window) whose messages go to `proc`.
 HWND AllocateHWnd(TWndMethod proc);
@@ -48,6 +55,25 @@ LRESULT CallWindowProc(const TWndMethod& proc, HWND window, UINT msg, WPARAM wPa
 
 // Delivers a message to the window's current procedure (what the loop does with a posted message).
 void DispatchToWindow(HWND window, TMessage& message);
+// The platform window that carries messages posted to framework-only handles through the queue
+// (the application window); 0 while there is none.
+void SetPostCarrier(HWND window);
+
+// A window whose visibility and state the framework keeps itself (the application window, forms)
+// registers this next to its procedure; the calls below ask it instead of the platform.
+class TManagedWindow {
+ public:
+  virtual bool StateVisible() const = 0;
+  virtual bool StateIconic() const = 0;
+  // ShowWindow with an SW_ command.
+  virtual void StateShow(int cmdShow) = 0;
+  // SetForegroundWindow: false when the window cannot come to the front.
+  virtual bool StateToForeground() = 0;
+
+ protected:
+  ~TManagedWindow() = default;
+};
+void SetManagedWindow(HWND window, TManagedWindow* managed);
 
 // ---- window state calls as the program uses them -------------------------------------------------
 // The application window is a message-only platform window; its visibility is a flag kept here.

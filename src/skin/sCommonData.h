@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/Control.h"
+#include "framework/WinControl.h"
 #include "framework/graphics/TBitmap.h"
 #include "skin/sSkinManager.h"
 

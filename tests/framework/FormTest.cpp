@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -233,7 +234,7 @@ TEST_F(FormTest, ExceptionInAHandlerIsShownAndTheLoopGoesOn) {
   fake->Click(f->Handle(), platform::MouseButton::Left, 5, 5);
   app->ProcessMessages();
   EXPECT_EQ(clicks, 3);
-  // As the VCL's box: the full stop is added; EAbort is silent.
+  // The box adds the full stop; EAbort is silent.
   EXPECT_EQ(errors, (std::vector<std::string>{"Unable to write to /opt/tovalin/Settings.ini."}));
 
   std::vector<std::string> seen;
@@ -258,6 +259,42 @@ TEST_F(FormTest, RunShowsTheMainFormAndStopsOnTerminate) {
   app->Run();
   EXPECT_TRUE(shownWhenTicked);
   EXPECT_EQ(fake->NowMs(), 500u);
+}
+
+// Failures before the loop: creating a form, or showing the main form, ends the program with the
+// error shown and status 1; a program that runs to Terminate ends with 0.
+TEST_F(FormTest, RunProgramShowsAFailureBeforeTheLoopAndEndsWithStatusOne) {
+  struct Case {
+    const char* name;
+    std::function<void(TApplication*)> setup;
+  };
+  const std::vector<Case> cases = {
+      {"creating a form", [](TApplication* a) {
+         a->CreateForm<TForm>();
+         throw Exception("no second form");
+       }},
+      {"the main form's first show", [](TApplication* a) {
+         auto* f = a->CreateForm<TForm>();
+         f->OnShow = [](TObject*) { throw Exception("cannot show"); };
+       }},
+  };
+  const std::vector<std::string> expected = {"no second form.", "cannot show."};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    errors.clear();
+    delete app;
+    app = new TApplication();
+    app->SetExceptionPresenter([this](const std::string& text) { errors.push_back(text); });
+    EXPECT_EQ(app->RunProgram([&] { cases[i].setup(app); }), 1);
+    EXPECT_EQ(errors, (std::vector<std::string>{expected[i]}));
+  }
+  delete app;
+  app = new TApplication();
+  EXPECT_EQ(app->RunProgram([this] {
+    auto* f = app->CreateForm<TForm>();
+    f->OnShow = [this](TObject*) { app->Terminate(); };
+  }),
+            0);
 }
 
 TEST_F(FormTest, ReentrantProcessMessagesHandlesTheNextMessageOnce) {

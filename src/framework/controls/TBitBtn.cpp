@@ -1,6 +1,6 @@
 #include "framework/controls/TBitBtn.h"
 
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 
 namespace tv {
@@ -68,7 +68,7 @@ void DrawGlyphAndCaption(TCanvas& canvas, const TRect& face, TBitmap* glyph, con
   }
   if (!caption.empty()) {
     TRect tr{tp.X, tp.Y, tp.X + text.cx, tp.Y + text.cy};
-    classic::DrawCaption(canvas, caption, tr, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP, enabled, textColor);
+    Look().DrawCaption(canvas, caption, tr, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP, enabled, textColor);
   }
 }
 

@@ -1,11 +1,11 @@
 #include "framework/controls/TButton.h"
 
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 
 namespace tv {
 
-TButton::TButton(TComponent* owner) : TWinControl(owner) {
+TButton::TButton(TComponent* owner) : TPressBase<TWinControl>(owner) {
   SetBounds(0, 0, 75, 25);
   SetTabStop(true);
 }
@@ -32,49 +32,17 @@ void TButton::Click() {
   if (guard) TWinControl::Click();
 }
 
-void TButton::SetPressed(bool v) {
-  if (v == pressed_) return;
-  pressed_ = v;
-  Invalidate();
-}
-
 void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) {
-    if (CanFocus() && !Focused()) {
-      ComponentGuard guard(this);
-      SetFocus();
-      if (!guard) return;
-    }
-    mouseDown_ = true;
-    SetPressed(true);
+  if (button == mbLeft && CanFocus() && !Focused()) {
+    ComponentGuard guard(this);
+    SetFocus();
+    if (!guard) return;
   }
-  TWinControl::MouseDown(button, shift, x, y);
-}
-
-void TButton::MouseMove(TShiftState shift, int x, int y) {
-  if (mouseDown_) SetPressed(ClientRect().Contains({x, y}));
-  TWinControl::MouseMove(shift, x, y);
-}
-
-void TButton::MouseEnter() {
-  hot_ = true;
-  Invalidate();
-  TWinControl::MouseEnter();
-}
-
-void TButton::MouseLeave() {
-  hot_ = false;
-  Invalidate();
-  TWinControl::MouseLeave();
+  TPressBase<TWinControl>::MouseDown(button, shift, x, y);
 }
 
 void TButton::WndProc(TMessage& m) {
   switch (m.Msg) {
-    case WM_LBUTTONUP:
-      // Looks released before the click runs (a click may open a modal box).
-      mouseDown_ = false;
-      SetPressed(false);
-      break;
     case CM_DIALOGKEY: {
       const auto key = static_cast<UINT>(m.WParam);
       const TShiftState mods = KeyboardStateToShiftState() & (ssShift | ssAlt | ssCtrl);
@@ -87,24 +55,19 @@ void TButton::WndProc(TMessage& m) {
       break;
     }
     case CM_ENABLEDCHANGED:
-      if (!Enabled()) {
-        mouseDown_ = spaceDown_ = false;
-        SetPressed(false);
-      }
+      if (!Enabled()) CancelPress();
       break;
     default:
       break;
   }
-  TWinControl::WndProc(m);
+  TPressBase<TWinControl>::WndProc(m);
 }
 
 void TButton::KeyDown(std::uint16_t& key, TShiftState shift) {
   ComponentGuard guard(this);
   TWinControl::KeyDown(key, shift);
   if (!guard || !IsEnabledInTree()) return;
-  if (key == VK_SPACE && (shift & (ssAlt | ssCtrl)) == 0) {
-    spaceDown_ = true;
-    SetPressed(true);
+  if (PressKeyDown(key, shift)) {
     key = 0;
   } else if (key == VK_RETURN && (shift & (ssAlt | ssCtrl | ssShift)) == 0) {
     // Enter clicks the focused button when the form did not take it as a dialog key.
@@ -117,17 +80,11 @@ void TButton::KeyUp(std::uint16_t& key, TShiftState shift) {
   ComponentGuard guard(this);
   TWinControl::KeyUp(key, shift);
   if (!guard) return;
-  if (key == VK_SPACE && spaceDown_) {
-    spaceDown_ = false;
-    SetPressed(false);
-    key = 0;
-    if (IsEnabledInTree()) Click();
-  }
+  if (key == VK_SPACE && PressKeyUp(key)) key = 0;
 }
 
 void TButton::DoExit() {
-  spaceDown_ = false;
-  if (!mouseDown_) SetPressed(false);
+  CancelKeyPress();
   Invalidate();
   TWinControl::DoExit();
 }
@@ -145,7 +102,7 @@ TRect TButton::PaintFrame(TCanvas& canvas) {
     canvas.FrameRect(r);
     r = r.Inflated(-1, -1);
   }
-  classic::ButtonFace(canvas, r, pressed_, Color());
+  Look().ButtonFace(canvas, r, pressed_, Color());
   TRect face = r.Inflated(-2, -2);
   if (pressed_) face.Offset(1, 1);
   return face;
@@ -155,13 +112,13 @@ void TButton::PaintFocus(TCanvas& canvas) {
   if (!Focused()) return;
   TRect f = ClientRect().Inflated(-4, -4);
   if (IsActiveDefault()) f = f.Inflated(-1, -1);
-  canvas.DrawFocusRect(f);
+  Look().DrawFocus(canvas, f);
 }
 
 void TButton::Paint(TCanvas& canvas) {
   canvas.Font().Assign(Font());
   const TRect face = PaintFrame(canvas);
-  classic::DrawCaption(canvas, Caption(), face, DT_CENTER | DT_VCENTER | DT_SINGLELINE, IsEnabledInTree(),
+  Look().DrawCaption(canvas, Caption(), face, DT_CENTER | DT_VCENTER | DT_SINGLELINE, IsEnabledInTree(),
                        Font().Color());
   PaintFocus(canvas);
 }

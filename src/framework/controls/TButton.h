@@ -5,14 +5,15 @@
 // control that is not a button.
 #include <string>
 
-#include "framework/Control.h"
 #include "framework/Form.h"
+#include "framework/WinControl.h"
+#include "framework/controls/TPressControl.h"
 
 namespace tv {
 
 class TCanvas;
 
-class TButton : public TWinControl {
+class TButton : public TPressBase<TWinControl> {
  public:
   explicit TButton(TComponent* owner);
 
@@ -23,9 +24,6 @@ class TButton : public TWinControl {
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult r) { modalResult_ = r; }
 
-  // State for painters.
-  bool Hot() const { return hot_; }
-  bool Pressed() const { return pressed_; }
   // Whether Enter clicks this button now (and it shows the default frame).
   bool IsActiveDefault() const;
 
@@ -35,9 +33,6 @@ class TButton : public TWinControl {
 
  protected:
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseEnter() override;
-  void MouseLeave() override;
   void KeyDown(std::uint16_t& key, TShiftState shift) override;
   void KeyUp(std::uint16_t& key, TShiftState shift) override;
   void DoExit() override;
@@ -48,15 +43,9 @@ class TButton : public TWinControl {
   void PaintFocus(TCanvas& canvas);
 
  private:
-  void SetPressed(bool v);
-
   bool default_ = false;
   bool cancel_ = false;
   TModalResult modalResult_ = mrNone;
-  bool hot_ = false;
-  bool pressed_ = false;
-  bool mouseDown_ = false;
-  bool spaceDown_ = false;
 };
 
 }  // namespace tv

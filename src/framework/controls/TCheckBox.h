@@ -3,14 +3,15 @@
 // program (SetChecked, SetState).
 #include <cstdint>
 
-#include "framework/Control.h"
-#include "framework/controls/ClassicPaint.h"
+#include "framework/WinControl.h"
+#include "framework/controls/Look.h"
+#include "framework/controls/TPressControl.h"
 
 namespace tv {
 
 enum TCheckBoxState : std::uint8_t { cbUnchecked, cbChecked, cbGrayed };
 
-class TCheckBox : public TWinControl {
+class TCheckBox : public TPressBase<TWinControl> {
  public:
   explicit TCheckBox(TComponent* owner);
 
@@ -27,9 +28,6 @@ class TCheckBox : public TWinControl {
   // What a click does: unchecked -> checked -> (grayed when allowed) -> unchecked.
   virtual void Toggle();
 
-  // State for painters.
-  bool Hot() const { return hot_; }
-  bool Pressed() const { return pressed_; }
   // The 13 x 13 box.
   TRect BoxRect() const;
 
@@ -38,10 +36,8 @@ class TCheckBox : public TWinControl {
 
  protected:
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseEnter() override;
-  void MouseLeave() override;
+  // A completed press toggles the state.
+  void PressCompleted() override { Toggle(); }
   void KeyDown(std::uint16_t& key, TShiftState shift) override;
   void KeyUp(std::uint16_t& key, TShiftState shift) override;
   void DoExit() override;
@@ -50,10 +46,6 @@ class TCheckBox : public TWinControl {
   TCheckBoxState state_ = cbUnchecked;
   bool allowGrayed_ = false;
   TAlignment alignment_ = taRightJustify;
-  bool hot_ = false;
-  bool pressed_ = false;
-  bool mouseDown_ = false;
-  bool spaceDown_ = false;
 };
 
 }  // namespace tv

@@ -4,7 +4,8 @@
 #include <cctype>
 
 #include "framework/Application.h"
-#include "framework/controls/ClassicPaint.h"
+#include "framework/Utf8.h"
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 #include "platform/Platform.h"
 
@@ -15,18 +16,6 @@ constexpr int kButtonWidth = 16;
 constexpr int kListScrollWidth = 16;
 
 char32_t FoldAscii(char32_t c) { return c < 128 ? static_cast<char32_t>(std::tolower(static_cast<int>(c))) : c; }
-
-// The first code point of a UTF-8 string (0 when empty or malformed).
-char32_t FirstCodePoint(const std::string& s) {
-  if (s.empty()) return 0;
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return b0;
-  int len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-  if (len == 0 || static_cast<int>(s.size()) < len) return 0;
-  char32_t cp = b0 & (0x7F >> len);
-  for (int i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) & 0x3F);
-  return cp;
-}
 
 }  // namespace
 
@@ -77,7 +66,7 @@ void TComboBox::UserSelect(int index) {
   if (Select(index)) Change();
 }
 
-int TComboBox::ItemHeight() const { return classic::FontLineHeight(Font()); }
+int TComboBox::ItemHeight() const { return text::FontLineHeight(Font()); }
 
 bool TComboBox::DroppedDown() const { return list_ && list_->Visible(); }
 
@@ -215,7 +204,7 @@ void TComboBox::KeyPress(char32_t& key) {
   const char32_t want = FoldAscii(key);
   for (int step = 1; step <= n; ++step) {
     const int i = ((itemIndex_ < 0 ? -1 : itemIndex_) + step) % n;
-    if (FoldAscii(FirstCodePoint(items_[i])) == want) {
+    if (FoldAscii(utf8::Decode(items_[i], 0)) == want) {
       key = 0;
       if (DroppedDown()) {
         list_->SetHotIndex(i);
@@ -259,14 +248,14 @@ void TComboBox::WndProc(TMessage& m) {
 void TComboBox::Paint(TCanvas& canvas) {
   TRect r = ClientRect();
   const bool enabled = IsEnabledInTree();
-  classic::SunkenFrame(canvas, r);
+  Look().SunkenFrame(canvas, r);
   canvas.Brush().SetColor(enabled ? Color() : clBtnFace);
   canvas.FillRect(r);
   const TRect button = ButtonRect();
-  classic::ButtonFace(canvas, button, DroppedDown());
+  Look().ButtonFace(canvas, button, DroppedDown());
   TRect arrow = button;
   if (DroppedDown()) arrow.Offset(1, 1);
-  classic::DrawArrow(canvas, arrow, classic::Arrow::Down, enabled ? clBtnText : clGrayText);
+  Look().DrawArrow(canvas, arrow, TArrow::Down, enabled ? clBtnText : clGrayText);
   TRect field{r.Left + 1, r.Top + 1, button.Left - 1, r.Bottom - 1};
   canvas.Font().Assign(Font());
   const bool focused = Focused() && !DroppedDown();
@@ -276,9 +265,9 @@ void TComboBox::Paint(TCanvas& canvas) {
   }
   TRect text = field;
   text.Left += 2;
-  classic::DrawCaption(canvas, Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS,
+  Look().DrawCaption(canvas, Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS,
                        enabled, focused ? clHighlightText : Font().Color());
-  if (focused) canvas.DrawFocusRect(field);
+  if (focused) Look().DrawFocus(canvas, field);
 }
 
 // ---- TComboListForm --------------------------------------------------------------------------------------
@@ -337,7 +326,7 @@ void TComboListForm::OpenBelow() {
   const int h = VisibleCount() * combo_->ItemHeight() + 2;
   // As wide as the box, or wider when an item would not fit.
   int widest = 0;
-  for (const std::string& item : combo_->Items().Items()) widest = std::max(widest, classic::TextWidthOf(combo_->Font(), item));
+  for (const std::string& item : combo_->Items().Items()) widest = std::max(widest, text::TextWidthOf(combo_->Font(), item));
   const int w = std::max(combo_->Width(), widest + 8 + (HasScrollBar() ? kListScrollWidth : 0));
   const TPoint below = combo_->ClientToScreen({0, combo_->Height()});
   const platform::Size screen = platform::GetPlatform().PrimaryScreenSize();
@@ -371,7 +360,7 @@ void TComboListForm::Paint(TCanvas& canvas) {
     }
     TRect text = ir;
     text.Left += 2;
-    classic::DrawCaption(canvas, combo_->Items()[i], text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, true,
+    Look().DrawCaption(canvas, combo_->Items()[i], text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, true,
                          hot ? clHighlightText : clWindowText);
   }
   if (HasScrollBar()) {
@@ -381,15 +370,15 @@ void TComboListForm::Paint(TCanvas& canvas) {
     canvas.FillRect(bar);
     const TRect up{bar.Left, bar.Top, bar.Right, bar.Top + kListScrollWidth};
     const TRect down{bar.Left, bar.Bottom - kListScrollWidth, bar.Right, bar.Bottom};
-    classic::ButtonFace(canvas, up, false);
-    classic::DrawArrow(canvas, up, classic::Arrow::Up, clBtnText);
-    classic::ButtonFace(canvas, down, false);
-    classic::DrawArrow(canvas, down, classic::Arrow::Down, clBtnText);
+    Look().ButtonFace(canvas, up, false);
+    Look().DrawArrow(canvas, up, TArrow::Up, clBtnText);
+    Look().ButtonFace(canvas, down, false);
+    Look().DrawArrow(canvas, down, TArrow::Down, clBtnText);
     const int track = down.Top - up.Bottom;
     const int thumb = std::max(8, track * VisibleCount() / count);
     const int maxTop = count - VisibleCount();
     const int pos = maxTop > 0 ? (track - thumb) * topIndex_ / maxTop : 0;
-    classic::ButtonFace(canvas, {bar.Left, up.Bottom + pos, bar.Right, up.Bottom + pos + thumb}, false);
+    Look().ButtonFace(canvas, {bar.Left, up.Bottom + pos, bar.Right, up.Bottom + pos + thumb}, false);
   }
 }
 

@@ -8,7 +8,7 @@
 // needs it.
 #include <memory>
 
-#include "framework/Control.h"
+#include "framework/WinControl.h"
 #include "framework/Form.h"
 #include "framework/controls/TStrings.h"
 

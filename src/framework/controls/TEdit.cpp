@@ -4,74 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 #include "platform/Platform.h"
 
 namespace tv {
-
-// ---- UTF-8 ---------------------------------------------------------------------------------------------
-
-namespace utf8 {
-
-namespace {
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-}  // namespace
-
-std::size_t Next(const std::string& s, std::size_t pos) {
-  if (pos >= s.size()) return s.size();
-  const auto lead = static_cast<unsigned char>(s[pos]);
-  std::size_t len = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-  if (pos + len > s.size()) return pos + 1;
-  for (std::size_t i = 1; i < len; ++i)
-    if (!IsContinuation(static_cast<unsigned char>(s[pos + i]))) return pos + 1;
-  return pos + len;
-}
-
-std::size_t Prev(const std::string& s, std::size_t pos) {
-  if (pos == 0) return 0;
-  if (pos > s.size()) pos = s.size();
-  // Step back to the start of the character that ends at pos.
-  std::size_t start = pos - 1;
-  for (int i = 0; i < 3 && start > 0 && IsContinuation(static_cast<unsigned char>(s[start])); ++i) --start;
-  if (Next(s, start) == pos) return start;
-  return pos - 1;
-}
-
-int Count(const std::string& s) {
-  int n = 0;
-  for (std::size_t i = 0; i < s.size(); i = Next(s, i)) ++n;
-  return n;
-}
-
-std::string Head(const std::string& s, int chars) {
-  std::size_t i = 0;
-  for (int n = 0; n < chars && i < s.size(); ++n) i = Next(s, i);
-  return s.substr(0, i);
-}
-
-std::string Encode(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) return {};
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
-}  // namespace utf8
 
 // ---- TEdit ----------------------------------------------------------------------------------------------
 
@@ -121,7 +58,7 @@ void TEdit::SetBorderStyle(TFormBorderStyle s) {
 void TEdit::AdjustHeight() {
   if (!autoSize_) return;
   // The font's cell plus room for the sunken frame, as the classic edit sizes itself.
-  SetHeight(classic::FontLineHeight(Font()) + (borderStyle_ == bsSingle ? 8 : 2));
+  SetHeight(text::FontLineHeight(Font()) + (borderStyle_ == bsSingle ? 8 : 2));
 }
 
 std::size_t TEdit::ByteFromChar(int charPos) const {
@@ -319,7 +256,7 @@ TRect TEdit::TextArea() const {
 }
 
 int TEdit::TextX(std::size_t bytePos) const {
-  return TextArea().Left - scrollX_ + classic::TextWidthOf(Font(), Text().substr(0, bytePos));
+  return TextArea().Left - scrollX_ + text::TextWidthOf(Font(), Text().substr(0, bytePos));
 }
 
 int TEdit::CharPosFromX(int x) const {
@@ -342,8 +279,8 @@ int TEdit::CharPosFromX(int x) const {
 void TEdit::EnsureCaretVisible() {
   const TRect area = TextArea();
   const int width = std::max(1, area.Width() - 1);
-  const int caretX = classic::TextWidthOf(Font(), Text().substr(0, caret_));
-  const int textW = classic::TextWidthOf(Font(), Text());
+  const int caretX = text::TextWidthOf(Font(), Text().substr(0, caret_));
+  const int textW = text::TextWidthOf(Font(), Text());
   if (caretX - scrollX_ < 0) scrollX_ = caretX;
   if (caretX - scrollX_ > width) scrollX_ = caretX - width;
   // No blank beyond the end of the text while it could show more.
@@ -427,7 +364,7 @@ void TEdit::WndProc(TMessage& m) {
 
 void TEdit::Paint(TCanvas& canvas) {
   TRect r = ClientRect();
-  if (borderStyle_ == bsSingle) classic::SunkenFrame(canvas, r);
+  if (borderStyle_ == bsSingle) Look().SunkenFrame(canvas, r);
   const bool enabled = IsEnabledInTree();
   const TColor back = enabled ? Color() : clBtnFace;
   canvas.Brush().SetColor(back);

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <string>
 
-#include "framework/Control.h"
+#include "framework/Utf8.h"
+#include "framework/WinControl.h"
 #include "framework/Form.h"
 
 namespace tv {
@@ -98,14 +99,5 @@ class TEdit : public TWinControl {
   bool syncing_ = false;
 };
 
-// UTF-8 helpers: stepping never splits a character; a malformed byte counts as one character.
-namespace utf8 {
-std::size_t Next(const std::string& s, std::size_t pos);
-std::size_t Prev(const std::string& s, std::size_t pos);
-int Count(const std::string& s);
-// The first `chars` characters of s.
-std::string Head(const std::string& s, int chars);
-std::string Encode(char32_t cp);
-}  // namespace utf8
 
 }  // namespace tv

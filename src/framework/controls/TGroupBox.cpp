@@ -1,6 +1,6 @@
 #include "framework/controls/TGroupBox.h"
 
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 
 namespace tv {
@@ -18,7 +18,7 @@ void TGroupBox::Paint(TCanvas& canvas) {
   const int textHeight = canvas.TextHeight("0");
   TRect frame = r;
   frame.Top += textHeight / 2;
-  classic::EtchedFrame(canvas, frame);
+  Look().EtchedFrame(canvas, frame);
   if (Caption().empty()) return;
   TRect text{8, 0, 8, textHeight};
   canvas.DrawText(Caption(), text, DT_SINGLELINE | DT_CALCRECT);
@@ -26,7 +26,7 @@ void TGroupBox::Paint(TCanvas& canvas) {
   // The caption sits on a strip of the face colour that interrupts the frame.
   canvas.Brush().SetColor(Color());
   canvas.FillRect({text.Left - 1, 0, text.Right + 1, textHeight});
-  classic::DrawCaption(canvas, Caption(), text, DT_LEFT | DT_SINGLELINE, IsEnabledInTree(), Font().Color());
+  Look().DrawCaption(canvas, Caption(), text, DT_LEFT | DT_SINGLELINE, IsEnabledInTree(), Font().Color());
 }
 
 }  // namespace tv

@@ -1,6 +1,6 @@
 #pragma once
 // A windowed container with an etched frame and its caption set into the frame's top edge.
-#include "framework/Control.h"
+#include "framework/WinControl.h"
 
 namespace tv {
 

@@ -24,11 +24,11 @@ UINT TLabel::TextFormat() const {
 void TLabel::AdjustBounds() {
   if (!autoSize_ || adjusting_ || HasState(csLoading)) return;
   adjusting_ = true;
-  // An empty caption still takes one line, as on Windows.
+  // An empty caption still takes one line.
   const std::string text = Caption().empty() ? std::string(" ") : Caption();
   int wrapWidth = 0;
   if (wordWrap_) wrapWidth = maxWidth_ > 0 ? (Width() > 0 ? std::min(Width(), maxWidth_) : maxWidth_) : std::max(Width(), 1);
-  TSize size = classic::MeasureText(Font(), text, TextFormat() & ~(DT_CENTER | DT_RIGHT), wrapWidth);
+  TSize size = text::MeasureText(Font(), text, TextFormat() & ~(DT_CENTER | DT_RIGHT), wrapWidth);
   if (wordWrap_ && maxWidth_ == 0) size.cx = Width();
   if (maxWidth_ > 0) size.cx = std::min(size.cx, maxWidth_);
   int left = Left();
@@ -117,11 +117,11 @@ void TLabel::Paint(TCanvas& canvas) {
   canvas.Font().Assign(Font());
   TRect tr = r;
   if (layout_ != tlTop) {
-    TSize size = classic::MeasureText(Font(), Caption(), TextFormat(), wordWrap_ ? r.Width() : 0);
+    TSize size = text::MeasureText(Font(), Caption(), TextFormat(), wordWrap_ ? r.Width() : 0);
     const int offset = layout_ == tlCenter ? (r.Height() - size.cy) / 2 : r.Height() - size.cy;
     tr.Top += offset;
   }
-  classic::DrawCaption(canvas, Caption(), tr, TextFormat(), IsEnabledInTree(), Font().Color());
+  Look().DrawCaption(canvas, Caption(), tr, TextFormat(), IsEnabledInTree(), Font().Color());
 }
 
 }  // namespace tv

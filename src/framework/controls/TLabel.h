@@ -2,7 +2,7 @@
 // A windowless text label. With AutoSize it fits its text (keeping its width when WordWrap is
 // on); a single '&' marks an accelerator (drawn underlined) unless ShowAccelChar is off.
 #include "framework/Control.h"
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 
 namespace tv {
 

@@ -11,10 +11,10 @@ void Bevel(TCanvas& canvas, TRect& r, TBevelCut cut, int width) {
   for (int i = 0; i < width; ++i) {
     switch (cut) {
       case bvRaised:
-        classic::Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
+        Look().Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
         break;
       case bvLowered:
-        classic::Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
+        Look().Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
         break;
       default:
         r = r.Inflated(-1, -1);
@@ -90,7 +90,7 @@ void TPanel::Paint(TCanvas& canvas) {
   UINT format = DT_SINGLELINE | DT_VCENTER;
   if (alignment_ == taCenter) format |= DT_CENTER;
   if (alignment_ == taRightJustify) format |= DT_RIGHT;
-  classic::DrawCaption(canvas, Caption(), r, format, IsEnabledInTree(), Font().Color());
+  Look().DrawCaption(canvas, Caption(), r, format, IsEnabledInTree(), Font().Color());
 }
 
 }  // namespace tv

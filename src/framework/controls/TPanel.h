@@ -2,8 +2,8 @@
 // A windowed container with bevels and an optional caption.
 #include <cstdint>
 
-#include "framework/Control.h"
-#include "framework/controls/ClassicPaint.h"
+#include "framework/WinControl.h"
+#include "framework/controls/Look.h"
 
 namespace tv {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 
 namespace tv {
@@ -209,12 +209,12 @@ void TScrollBox::PaintBar(TCanvas& canvas, TScrollBarKind kind) {
   const TRect second = vertical ? TRect{bar.Left, bar.Bottom - kScrollBarSize, bar.Right, bar.Bottom}
                                 : TRect{bar.Right - kScrollBarSize, bar.Top, bar.Right, bar.Bottom};
   const TColor arrow = enabled ? clBtnText : clGrayText;
-  classic::ButtonFace(canvas, first, false);
-  classic::DrawArrow(canvas, first, vertical ? classic::Arrow::Up : classic::Arrow::Left, arrow);
-  classic::ButtonFace(canvas, second, false);
-  classic::DrawArrow(canvas, second, vertical ? classic::Arrow::Down : classic::Arrow::Right, arrow);
+  Look().ButtonFace(canvas, first, false);
+  Look().DrawArrow(canvas, first, vertical ? TArrow::Up : TArrow::Left, arrow);
+  Look().ButtonFace(canvas, second, false);
+  Look().DrawArrow(canvas, second, vertical ? TArrow::Down : TArrow::Right, arrow);
   const TRect thumb = ThumbRect(kind);
-  if (!thumb.IsEmpty()) classic::ButtonFace(canvas, thumb, false);
+  if (!thumb.IsEmpty()) Look().ButtonFace(canvas, thumb, false);
 }
 
 void TScrollBox::Paint(TCanvas& canvas) {
@@ -223,7 +223,7 @@ void TScrollBox::Paint(TCanvas& canvas) {
   TRect r{0, 0, Width(), Height()};
   canvas.Brush().SetColor(Color());
   canvas.FillRect(r);
-  if (borderStyle_ == bsSingle) classic::SunkenFrame(canvas, r);
+  if (borderStyle_ == bsSingle) Look().SunkenFrame(canvas, r);
   PaintBar(canvas, sbHorizontal);
   PaintBar(canvas, sbVertical);
   if (horz_.showing_ && vert_.showing_) {

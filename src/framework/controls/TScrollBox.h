@@ -7,7 +7,7 @@
 // Handled, it scrolls vertically by WheelStep pixels per notch.
 #include <cstdint>
 
-#include "framework/Control.h"
+#include "framework/WinControl.h"
 #include "framework/Form.h"
 
 namespace tv {

@@ -1,6 +1,6 @@
 #include "framework/controls/TSpeedButton.h"
 
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 
 namespace tv {
@@ -91,11 +91,11 @@ void TSpeedButton::Paint(TCanvas& canvas) {
   canvas.FillRect(r);
   TRect face = r;
   if (!flat_) {
-    classic::ButtonFrame(canvas, face, sunk);
+    Look().ButtonFrame(canvas, face, sunk);
   } else if (sunk) {
-    classic::Frame3D(canvas, face, clBtnShadow, clBtnHighlight);
+    Look().Frame3D(canvas, face, clBtnShadow, clBtnHighlight);
   } else if (hot_ && IsEnabledInTree()) {
-    classic::Frame3D(canvas, face, clBtnHighlight, clBtnShadow);
+    Look().Frame3D(canvas, face, clBtnHighlight, clBtnShadow);
   } else {
     face = face.Inflated(-1, -1);
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 #include "framework/graphics/TImageList.h"
 
@@ -65,7 +65,7 @@ void TToolButton::Released() {
 void TToolButton::Paint(TCanvas& canvas) {
   const TRect r = ClientRect();
   if (style_ == tbsDivider) {
-    classic::EtchedVLine(canvas, r.Width() / 2 - 1, r.Top, r.Bottom);
+    Look().EtchedVLine(canvas, r.Width() / 2 - 1, r.Top, r.Bottom);
     return;
   }
   if (style_ == tbsSeparator) return;
@@ -78,9 +78,9 @@ void TToolButton::Paint(TCanvas& canvas) {
   }
   TRect face = r;
   if (sunk) {
-    classic::Frame3D(canvas, face, clBtnShadow, clBtnHighlight);
+    Look().Frame3D(canvas, face, clBtnShadow, clBtnHighlight);
   } else if (!flat || (hot_ && IsEnabledInTree())) {
-    classic::Frame3D(canvas, face, clBtnHighlight, clBtnShadow);
+    Look().Frame3D(canvas, face, clBtnHighlight, clBtnShadow);
   } else {
     face = face.Inflated(-1, -1);
   }
@@ -100,7 +100,7 @@ void TToolButton::Paint(TCanvas& canvas) {
     TRect tr = face;
     tr.Top = textTop;
     const UINT format = DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | (hasImage ? DT_TOP : DT_VCENTER);
-    classic::DrawCaption(canvas, Caption(), tr, format, IsEnabledInTree(), Font().Color());
+    Look().DrawCaption(canvas, Caption(), tr, format, IsEnabledInTree(), Font().Color());
   }
 }
 

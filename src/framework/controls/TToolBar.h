@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/Control.h"
+#include "framework/WinControl.h"
 #include "framework/controls/TPressControl.h"
 
 namespace tv {

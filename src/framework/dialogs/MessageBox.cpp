@@ -94,14 +94,14 @@ std::string BreakLongWords(const TFont& font, const std::string& text, int maxWi
   std::string out;
   std::string word;
   auto flush = [&] {
-    if (classic::TextWidthOf(font, word) <= maxWidth) {
+    if (text::TextWidthOf(font, word) <= maxWidth) {
       out += word;
     } else {
       std::string line;
       for (std::size_t i = 0; i < word.size();) {
         const std::size_t next = utf8::Next(word, i);
         const std::string ch = word.substr(i, next - i);
-        if (!line.empty() && classic::TextWidthOf(font, line + ch) > maxWidth) {
+        if (!line.empty() && text::TextWidthOf(font, line + ch) > maxWidth) {
           out += line + "\n";
           line.clear();
         }
@@ -150,7 +150,7 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& text, const std
   label_->SetAutoSize(false);
   const int maxText = std::max(120, std::min(screen.width * 5 / 8, 600) - textLeft - kMargin);
   const std::string shown = BreakLongWords(Font(), text, maxText);
-  TSize size = classic::MeasureText(Font(), shown.empty() ? std::string(" ") : shown, DT_NOPREFIX | DT_EXPANDTABS, maxText);
+  TSize size = text::MeasureText(Font(), shown.empty() ? std::string(" ") : shown, DT_NOPREFIX | DT_EXPANDTABS, maxText);
   label_->SetWordWrap(true);
   label_->SetCaption(shown);
   const int iconHeight = icon_ ? kIconSize : 0;

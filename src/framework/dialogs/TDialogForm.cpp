@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/controls/TButton.h"
 
 namespace tv {
@@ -59,7 +59,7 @@ void TDialogForm::WndProc(TMessage& m) {
 
 TSize GetAveCharSize(const TFont& font) {
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  return {classic::TextWidthOf(font, letters) / 52, classic::FontLineHeight(font)};
+  return {text::TextWidthOf(font, letters) / 52, text::FontLineHeight(font)};
 }
 
 int MulDiv(int a, int b, int c) {

@@ -5,7 +5,7 @@
 
 #include "framework/Application.h"
 #include "framework/MessageWindow.h"
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 #include "platform/Platform.h"
 
@@ -146,7 +146,7 @@ void TPopupMenu::Popup(int x, int y) {
   TMenuItem* picked = nullptr;
   try {
     form->Show();
-    if (formGuard && !form->Closed()) platform::GetPlatform().SetCapture(form->Handle());
+    if (formGuard && !form->Closed()) HoldCapture(form);
     Application->RunModalLoop([&] { return !guard || !formGuard || form->Closed(); });
     if (formGuard) {
       picked = form->Picked();
@@ -183,7 +183,7 @@ TPopupMenuForm::TPopupMenuForm(TComponent* owner, TPopupMenu* menu) : TForm(owne
 }
 
 void TPopupMenuForm::Measure() {
-  itemHeight_ = std::max(classic::FontLineHeight(Font()) + 6, 17);
+  itemHeight_ = std::max(text::FontLineHeight(Font()) + 6, 17);
   TFont bold = Font();
   bold.SetStyle(fsBold);
   int width = 0;
@@ -195,7 +195,7 @@ void TPopupMenuForm::Measure() {
       y += kSeparatorHeight;
       continue;
     }
-    const TSize s = classic::MeasureText(item->Default() ? bold : Font(), item->Caption(), DT_SINGLELINE);
+    const TSize s = text::MeasureText(item->Default() ? bold : Font(), item->Caption(), DT_SINGLELINE);
     width = std::max(width, s.cx);
     y += itemHeight_;
   }
@@ -227,7 +227,7 @@ void TPopupMenuForm::Finish(TMenuItem* picked) {
   if (closed_) return;
   closed_ = true;
   picked_ = picked;
-  platform::GetPlatform().ReleaseCapture();
+  if (GetCaptureControl() == this) SetCaptureControl(nullptr);
   if (Visible()) Hide();
 }
 
@@ -330,14 +330,14 @@ void TPopupMenuForm::Paint(TCanvas& canvas) {
   TRect r = ClientRect();
   canvas.Brush().SetColor(clMenu);
   canvas.FillRect(r);
-  classic::Frame3D(canvas, r, cl3DLight, cl3DDkShadow);
-  classic::Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
+  Look().Frame3D(canvas, r, cl3DLight, cl3DDkShadow);
+  Look().Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
   for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
     if (!guards_[static_cast<std::size_t>(i)]) continue;
     TMenuItem* item = entries_[static_cast<std::size_t>(i)];
     const TRect er = EntryRect(i);
     if (item->IsLine()) {
-      classic::EtchedHLine(canvas, er.Left + 1, er.Right - 1, er.Top + er.Height() / 2 - 1);
+      Look().EtchedHLine(canvas, er.Left + 1, er.Right - 1, er.Top + er.Height() / 2 - 1);
       continue;
     }
     const bool hot = i == hot_;
@@ -348,12 +348,12 @@ void TPopupMenuForm::Paint(TCanvas& canvas) {
     canvas.Font().Assign(Font());
     if (item->Default()) canvas.Font().SetStyle(fsBold);
     const TColor text = hot ? clHighlightText : clMenuText;
-    if (item->Checked()) classic::DrawCheck(canvas, {er.Left, er.Top, er.Left + kGutter, er.Bottom}, text);
+    if (item->Checked()) Look().DrawCheck(canvas, {er.Left, er.Top, er.Left + kGutter, er.Bottom}, text);
     TRect tr{er.Left + kGutter, er.Top, er.Right - kRightMargin, er.Bottom};
     if (!item->Enabled() && hot) {
-      classic::DrawCaption(canvas, item->Caption(), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, true, clGrayText);
+      Look().DrawCaption(canvas, item->Caption(), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, true, clGrayText);
     } else {
-      classic::DrawCaption(canvas, item->Caption(), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, item->Enabled(), text);
+      Look().DrawCaption(canvas, item->Caption(), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, item->Enabled(), text);
     }
   }
 }

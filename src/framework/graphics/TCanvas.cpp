@@ -233,7 +233,7 @@ void TFont::SetHeight(int height) {
 }
 int TFont::Size() const {
   if (height_ <= 0) return MulDiv(-height_, 72, kPixelsPerInch);
-  return -MulDiv(height_, 72, kPixelsPerInch);  // a positive height reads as a negative size, as in the VCL
+  return -MulDiv(height_, 72, kPixelsPerInch);  // a positive height reads as a negative size
 }
 void TFont::SetSize(int points) { SetHeight(-MulDiv(points, kPixelsPerInch, 72)); }
 void TFont::SetColor(TColor c) {
@@ -768,6 +768,15 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& srcRect)
                 static_cast<std::size_t>(avail.Width()) * bpp);
   }
   Blit(SurfaceOf(target_, DeviceClip()), d, part, {0, 0, part.Width(), part.Height()}, false);
+}
+
+void TCanvas::RestoreState(const TCanvasState& s) {
+  pen_ = s.pen;
+  brush_ = s.brush;
+  if (!font_.SameAs(s.font)) font_.Assign(s.font);
+  penPos_ = s.penPos;
+  origin_ = s.origin;
+  clip_ = s.clip;
 }
 
 }  // namespace tv

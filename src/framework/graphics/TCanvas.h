@@ -83,7 +83,7 @@ class TPen {
 class TBrush {
  public:
   TColor Color() const { return color_; }
-  // Setting a colour makes a clear brush solid again, as in the VCL.
+  // Setting a colour makes a clear brush solid again.
   void SetColor(TColor c) {
     color_ = c;
     if (style_ == bsClear) style_ = bsSolid;
@@ -143,8 +143,12 @@ class TFont {
   int charset_ = 1;  // DEFAULT_CHARSET
 };
 
-// Clip rectangle and origin of a canvas, to put back after painting a child.
+// What painting code may change on a canvas: pen, brush, font, pen position, origin and clip.
 struct TCanvasState {
+  TPen pen;
+  TBrush brush;
+  TFont font;
+  TPoint penPos;
   TPoint origin;
   std::optional<TRect> clip;  // device coordinates; none = the whole bitmap
 };
@@ -222,8 +226,8 @@ class TCanvas {
   // Narrows the clip rectangle (logical coordinates).
   void IntersectClipRect(const TRect& r);
   void ResetClip() { clip_.reset(); }
-  TCanvasState SaveState() const { return {origin_, clip_}; }
-  void RestoreState(const TCanvasState& s) { origin_ = s.origin; clip_ = s.clip; }
+  TCanvasState SaveState() const { return {pen_, brush_, font_, penPos_, origin_, clip_}; }
+  void RestoreState(const TCanvasState& s);
 
  private:
   TRect DeviceClip() const;
@@ -235,6 +239,19 @@ class TCanvas {
   TPoint penPos_;
   TPoint origin_;
   std::optional<TRect> clip_;
+};
+
+// Saves the canvas state and puts it back when the scope ends, however it ends.
+class TCanvasSaver {
+ public:
+  explicit TCanvasSaver(TCanvas& canvas) : canvas_(canvas), saved_(canvas.SaveState()) {}
+  TCanvasSaver(const TCanvasSaver&) = delete;
+  TCanvasSaver& operator=(const TCanvasSaver&) = delete;
+  ~TCanvasSaver() { canvas_.RestoreState(saved_); }
+
+ private:
+  TCanvas& canvas_;
+  TCanvasState saved_;
 };
 
 }  // namespace tv

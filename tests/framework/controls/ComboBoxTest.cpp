@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/controls/ControlsFixture.h"
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 #include "framework/controls/TComboBox.h"
 
 using namespace tv;
@@ -185,7 +185,7 @@ TEST_F(ComboBoxTest, ANarrowBoxOpensAListWideEnoughForItsItems) {
   ASSERT_TRUE(combo->DroppedDown());
   EXPECT_GT(combo->ListForm()->Width(), 35);
   const TRect row = combo->ListForm()->ItemRect(9);
-  EXPECT_GE(row.Width(), classic::TextWidthOf(combo->Font(), "Scr Lk"));
+  EXPECT_GE(row.Width(), text::TextWidthOf(combo->Font(), "Scr Lk"));
 }
 
 TEST_F(ComboBoxTest, TheListOpensAboveTheBoxNearTheBottomOfTheScreen) {

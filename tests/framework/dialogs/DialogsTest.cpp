@@ -107,7 +107,7 @@ TEST_F(DialogsTest, AVeryLongWordWrapsInsteadOfWideningTheBoxPastTheScreen) {
   AnswerWith<TMessageForm>([&](TMessageForm* f) {
     width = f->Width();
     height = f->TextLabel()->Height();
-    lineHeight = classic::FontLineHeight(f->TextLabel()->Font());
+    lineHeight = text::FontLineHeight(f->TextLabel()->Font());
     shown = f->TextLabel()->Caption();
     fake->KeyDown(f->Handle(), VK_RETURN);
   });
@@ -139,7 +139,7 @@ TEST_F(DialogsTest, TheMessageBoxIsCentredAndHonoursLineBreaks) {
     bounds = f->BoundsRect();
     caption = f->Caption();
     lines = f->TextLabel()->Height();
-    oneLine = classic::FontLineHeight(f->TextLabel()->Font());
+    oneLine = text::FontLineHeight(f->TextLabel()->Font());
     EXPECT_NE(f->IconImage(), nullptr);
     EXPECT_TRUE(f->ButtonFor(IDOK)->Focused());
     fake->KeyDown(f->Handle(), VK_RETURN);
@@ -267,7 +267,7 @@ TEST_F(DialogsTest, ALongPromptWrapsWithinTheDialog) {
   AnswerWith<TInputForm>([&](TInputForm* f) {
     promptWidth = f->Prompt()->Width();
     promptHeight = f->Prompt()->Height();
-    lineHeight = classic::FontLineHeight(f->Font());
+    lineHeight = text::FontLineHeight(f->Font());
     limit = MulDiv(164, GetAveCharSize(f->Font()).cx, 4);
     fake->KeyDown(f->Handle(), VK_ESCAPE);
   });

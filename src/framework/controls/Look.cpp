@@ -1,10 +1,10 @@
-#include "framework/controls/ClassicPaint.h"
+#include "framework/controls/Look.h"
 
 #include <algorithm>
 
 #include "framework/graphics/TBitmap.h"
 
-namespace tv::classic {
+namespace tv {
 
 namespace {
 
@@ -26,9 +26,18 @@ TCanvas& MeasureCanvas() {
   return bitmap.Canvas();
 }
 
+TLook* gLook = nullptr;
+
 }  // namespace
 
-void Frame3D(TCanvas& canvas, TRect& r, TColor topLeft, TColor bottomRight) {
+TLook& Look() {
+  static TClassicLook classicLook;
+  return gLook ? *gLook : classicLook;
+}
+
+void SetLook(TLook* look) { gLook = look; }
+
+void TClassicLook::Frame3D(TCanvas& canvas, TRect& r, TColor topLeft, TColor bottomRight) {
   if (r.IsEmpty()) return;
   HLine(canvas, r.Left, r.Right - 1, r.Top, topLeft);
   VLine(canvas, r.Left, r.Top, r.Bottom - 1, topLeft);
@@ -37,7 +46,7 @@ void Frame3D(TCanvas& canvas, TRect& r, TColor topLeft, TColor bottomRight) {
   r = r.Inflated(-1, -1);
 }
 
-void ButtonFrame(TCanvas& canvas, TRect& r, bool pressed) {
+void TClassicLook::ButtonFrame(TCanvas& canvas, TRect& r, bool pressed) {
   if (pressed) {
     Frame3D(canvas, r, cl3DDkShadow, cl3DDkShadow);
     Frame3D(canvas, r, clBtnShadow, clBtnShadow);
@@ -47,29 +56,29 @@ void ButtonFrame(TCanvas& canvas, TRect& r, bool pressed) {
   Frame3D(canvas, r, cl3DLight, clBtnShadow);
 }
 
-void ButtonFace(TCanvas& canvas, const TRect& rect, bool pressed, TColor face) {
+void TClassicLook::ButtonFace(TCanvas& canvas, const TRect& rect, bool pressed, TColor face) {
   TRect r = rect;
   ButtonFrame(canvas, r, pressed);
   canvas.Brush().SetColor(face);
   canvas.FillRect(r);
 }
 
-void SunkenFrame(TCanvas& canvas, TRect& r) {
+void TClassicLook::SunkenFrame(TCanvas& canvas, TRect& r) {
   Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
   Frame3D(canvas, r, cl3DDkShadow, cl3DLight);
 }
 
-void EtchedHLine(TCanvas& canvas, int left, int right, int y) {
+void TClassicLook::EtchedHLine(TCanvas& canvas, int left, int right, int y) {
   HLine(canvas, left, right, y, clBtnShadow);
   HLine(canvas, left, right, y + 1, clBtnHighlight);
 }
 
-void EtchedVLine(TCanvas& canvas, int x, int top, int bottom) {
+void TClassicLook::EtchedVLine(TCanvas& canvas, int x, int top, int bottom) {
   VLine(canvas, x, top, bottom, clBtnShadow);
   VLine(canvas, x + 1, top, bottom, clBtnHighlight);
 }
 
-void EtchedFrame(TCanvas& canvas, const TRect& rect) {
+void TClassicLook::EtchedFrame(TCanvas& canvas, const TRect& rect) {
   if (rect.Width() < 2 || rect.Height() < 2) return;
   TRect outer = rect;
   outer.Right -= 1;
@@ -89,7 +98,7 @@ void EtchedFrame(TCanvas& canvas, const TRect& rect) {
   VLine(canvas, rect.Right - 1, rect.Top, rect.Bottom, clBtnHighlight);
 }
 
-void DrawArrow(TCanvas& canvas, const TRect& r, Arrow dir, TColor color) {
+void TClassicLook::DrawArrow(TCanvas& canvas, const TRect& r, TArrow dir, TColor color) {
   // A triangle of 4 rows (7, 5, 3, 1 pixels), scaled down for small boxes.
   const int size = std::clamp(std::min(r.Width(), r.Height()) / 3, 2, 4);
   const int cx = r.Left + r.Width() / 2;
@@ -98,23 +107,23 @@ void DrawArrow(TCanvas& canvas, const TRect& r, Arrow dir, TColor color) {
   for (int i = 0; i < size; ++i) {
     const int half = size - 1 - i;
     switch (dir) {
-      case Arrow::Down:
+      case TArrow::Down:
         canvas.FillRect({cx - half, cy - size / 2 + i, cx + half + 1, cy - size / 2 + i + 1});
         break;
-      case Arrow::Up:
+      case TArrow::Up:
         canvas.FillRect({cx - half, cy + size / 2 - i, cx + half + 1, cy + size / 2 - i + 1});
         break;
-      case Arrow::Right:
+      case TArrow::Right:
         canvas.FillRect({cx - size / 2 + i, cy - half, cx - size / 2 + i + 1, cy + half + 1});
         break;
-      case Arrow::Left:
+      case TArrow::Left:
         canvas.FillRect({cx + size / 2 - i, cy - half, cx + size / 2 - i + 1, cy + half + 1});
         break;
     }
   }
 }
 
-void DrawCheck(TCanvas& canvas, const TRect& r, TColor color) {
+void TClassicLook::DrawCheck(TCanvas& canvas, const TRect& r, TColor color) {
   // The classic 7 x 7 tick, three pixels thick.
   const int x0 = r.Left + (r.Width() - 7) / 2;
   const int y0 = r.Top + (r.Height() - 7) / 2;
@@ -123,7 +132,7 @@ void DrawCheck(TCanvas& canvas, const TRect& r, TColor color) {
   for (int i = 0; i < 7; ++i) canvas.FillRect({x0 + i, y0 + kRise[i], x0 + i + 1, y0 + kRise[i] + 3});
 }
 
-void DrawCaption(TCanvas& canvas, const std::string& text, TRect r, UINT format, bool enabled, TColor color) {
+void TClassicLook::DrawCaption(TCanvas& canvas, const std::string& text, TRect r, UINT format, bool enabled, TColor color) {
   if (text.empty()) return;
   const TBrushStyle saved = canvas.Brush().Style();
   canvas.Brush().SetStyle(bsClear);
@@ -139,6 +148,10 @@ void DrawCaption(TCanvas& canvas, const std::string& text, TRect r, UINT format,
   }
   canvas.Brush().SetStyle(saved);
 }
+
+void TClassicLook::DrawFocus(TCanvas& canvas, const TRect& r) { canvas.DrawFocusRect(r); }
+
+namespace text {
 
 TSize MeasureText(const TFont& font, const std::string& text, UINT format, int maxWidth) {
   TCanvas& c = MeasureCanvas();
@@ -162,4 +175,6 @@ int TextWidthOf(const TFont& font, const std::string& text) {
   return c.TextWidth(text);
 }
 
-}  // namespace tv::classic
+}  // namespace text
+
+}  // namespace tv
