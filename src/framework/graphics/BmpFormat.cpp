@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Exceptions.h"
+#include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/TBitmap.h"
 
 namespace tv {
@@ -312,7 +313,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
   auto r = ReadBmp(stream);
   if (!r) throw EInvalidGraphic(BmpErrorText(r.error()));
   TBitmap& loaded = *r;
-  *image_ = std::move(loaded.Image());
+  *image_ = std::move(ImageOf(loaded));
   pf_ = loaded.PixelFormat();
   alphaFormat_ = afIgnored;
   viewCache_.reset();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/Exceptions.h"
+#include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/TCanvas.h"
 
 namespace tv {
@@ -38,13 +39,13 @@ const char* BmpErrorText(BmpError e) {
   return "Bitmap image is not valid";
 }
 
-TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
+TBitmap::TBitmap() : image_(std::make_unique<TBitmapImage>()) {}
 
-TBitmap::TBitmap(int width, int height, TPixelFormat pf) : image_(std::make_unique<QImage>()), pf_(pf) {
+TBitmap::TBitmap(int width, int height, TPixelFormat pf) : image_(std::make_unique<TBitmapImage>()), pf_(pf) {
   Reallocate(width, height, pf);
 }
 
-TBitmap::TBitmap(const platform::PixelBuffer& pixels) : image_(std::make_unique<QImage>()), pf_(pf32bit) {
+TBitmap::TBitmap(const platform::PixelBuffer& pixels) : image_(std::make_unique<TBitmapImage>()), pf_(pf32bit) {
   Reallocate(pixels.width, pixels.height, pf32bit);
   if (Empty() || pixels.pixels.size() < static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height())) return;
   for (int y = 0; y < Height(); ++y)
@@ -53,7 +54,7 @@ TBitmap::TBitmap(const platform::PixelBuffer& pixels) : image_(std::make_unique<
 }
 
 TBitmap::TBitmap(const TBitmap& other)
-    : image_(std::make_unique<QImage>(*other.image_)),
+    : image_(std::make_unique<TBitmapImage>(*other.image_)),
       pf_(other.pf_),
       alphaFormat_(other.alphaFormat_),
       transparent_(other.transparent_),
@@ -72,14 +73,14 @@ TBitmap::TBitmap(TBitmap&& other) noexcept
       transparentColor_(other.transparentColor_),
       canvas_(std::move(other.canvas_)) {
   if (canvas_) canvas_->SetTarget(this);
-  other.image_ = std::make_unique<QImage>();
+  other.image_ = std::make_unique<TBitmapImage>();
   other.pf_ = pf24bit;
 }
 
 TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
   if (this == &other) return *this;
   image_ = std::move(other.image_);
-  other.image_ = std::make_unique<QImage>();
+  other.image_ = std::make_unique<TBitmapImage>();
   pf_ = other.pf_;
   alphaFormat_ = other.alphaFormat_;
   transparent_ = other.transparent_;
@@ -198,17 +199,15 @@ void TBitmap::SetPixelColor(int x, int y, TColor color) {
   if (pf_ == pf32bit) p[3] = 0xFF;
 }
 
-QImage& TBitmap::Image() {
-  viewCache_.reset();
-  return *image_;
+bool TBitmap::SaveToPng(const std::string& path) const {
+  return !image_->isNull() && image_->save(QString::fromStdString(path), "PNG");
 }
-const QImage& TBitmap::Image() const { return *image_; }
 
 platform::PixelView TBitmap::View() const {
   if (Empty()) return {};
   const QImage* src = image_.get();
   if (pf_ != pf32bit) {
-    if (!viewCache_) viewCache_ = std::make_unique<QImage>(image_->convertToFormat(QImage::Format_ARGB32));
+    if (!viewCache_) viewCache_ = std::make_unique<TBitmapImage>(image_->convertToFormat(QImage::Format_ARGB32));
     src = viewCache_.get();
   }
   return {src->constBits(), src->width(), src->height(), static_cast<int>(src->bytesPerLine())};

@@ -13,7 +13,6 @@
 #include "platform/Platform.h"
 #include "platform/Result.h"
 
-class QImage;
 
 namespace tv {
 
@@ -39,6 +38,10 @@ enum class BmpError : std::uint8_t {
   WriteFailed,        // the stream took fewer bytes than written
 };
 const char* BmpErrorText(BmpError e);
+
+// The pixels (kept by the graphics code) and its access to them.
+struct TBitmapImage;
+struct TBitmapAccess;
 
 class TBitmap {
  public:
@@ -98,9 +101,8 @@ class TBitmap {
   // Writes a BITMAPINFOHEADER file of the bitmap's own depth (24 or 32 bits), bottom-up.
   Result<void, BmpError> WriteBmp(TStream& stream) const;
 
-  // For graphics code: the pixels as a QImage (Format_BGR888 or Format_ARGB32), shared, not copied.
-  QImage& Image();
-  const QImage& Image() const;
+  // Writes the picture as a PNG file (pictures for people to look at); false when it cannot.
+  bool SaveToPng(const std::string& path) const;
 
   // 32-bit view for the platform (converted into a cache for a 24-bit bitmap; valid until the next
   // change of the bitmap).
@@ -113,15 +115,16 @@ class TBitmap {
 
  private:
   friend class TCanvas;
+  friend struct TBitmapAccess;
   void Reallocate(int width, int height, TPixelFormat pf);
 
-  std::unique_ptr<QImage> image_;
+  std::unique_ptr<TBitmapImage> image_;
   TPixelFormat pf_ = pf24bit;
   TAlphaFormat alphaFormat_ = afIgnored;
   bool transparent_ = false;
   TColor transparentColor_ = clDefault;
   std::unique_ptr<TCanvas> canvas_;
-  mutable std::unique_ptr<QImage> viewCache_;
+  mutable std::unique_ptr<TBitmapImage> viewCache_;
 };
 
 }  // namespace tv

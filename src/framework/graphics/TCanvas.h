@@ -12,7 +12,6 @@
 #include "framework/graphics/Geometry.h"
 #include "platform/WinDefs.h"
 
-class QFont;
 
 namespace tv {
 
@@ -127,8 +126,6 @@ class TFont {
   std::string ResolvedFamily() const;
   // Pixel size of the em.
   int PixelSize() const;
-  // The Qt font for painting code.
-  QFont ToQFont() const;
 
   std::function<void(TFont* sender)> OnChange;
 

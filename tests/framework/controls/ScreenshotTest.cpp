@@ -4,7 +4,6 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QImage>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "framework/controls/TSpeedButton.h"
 #include "framework/controls/TToolBar.h"
 #include "framework/graphics/TBitmap.h"
+#include "framework/graphics/CanvasSupport.h"
 #include "framework/graphics/TCanvas.h"
 #include "support/ReportDir.h"
 
@@ -32,7 +32,7 @@ namespace {
 void ExpectInstalled(const TFont& font) {
   const QString family = QString::fromStdString(font.ResolvedFamily());
   EXPECT_TRUE(QFontDatabase::hasFamily(family)) << font.ResolvedFamily();
-  EXPECT_EQ(QFontInfo(font.ToQFont()).family(), family) << font.Name();
+  EXPECT_EQ(QFontInfo(canvas_detail::QFontOf(font)).family(), family) << font.Name();
 }
 
 template <class T>
@@ -123,9 +123,8 @@ TEST_F(ScreenshotTest, APlainFormWithControlsPaints) {
   speed->SetDown(true);
 
   app->ProcessMessages();
-  const QImage& shot = form->BackBuffer().Image();
   const std::filesystem::path out = tv::testing::ReportDir() / "controls_form.png";
-  ASSERT_TRUE(shot.save(QString::fromStdString(out.string()), "PNG"));
+  ASSERT_TRUE(form->BackBuffer().SaveToPng(out.string()));
   std::printf("screenshot: %s\n", out.c_str());
 
   // Text was drawn with a font that exists here.

@@ -2,7 +2,6 @@
 // as PNGs in the build's report folder (dialog_*.png) to look at.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -66,7 +65,7 @@ class DialogScreenshotTest : public tv::testing::AppFixture {
         if (!f || !f->Visible()) continue;
         app->UpdateForms();
         const auto out = tv::testing::ReportDir() / ("dialog_" + name + ".png");
-        saved = f->BackBuffer().Image().save(QString::fromStdString(out.string()), "PNG");
+        saved = f->BackBuffer().SaveToPng(out.string());
         painted = Measure(f->BackBuffer());
         fake->KeyDown(f->Handle(), key);
         return true;
@@ -116,7 +115,7 @@ TEST_F(DialogScreenshotTest, DialogsPaint) {
     f->SetHotIndex(2);
     app->UpdateForms();
     const auto out = tv::testing::ReportDir() / "dialog_menu.png";
-    saved = f->BackBuffer().Image().save(QString::fromStdString(out.string()), "PNG");
+    saved = f->BackBuffer().SaveToPng(out.string());
     painted = Measure(f->BackBuffer());
     // The hot entry is highlighted across its row, and only there.
     const TRect hot = f->EntryRect(2);
