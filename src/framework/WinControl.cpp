@@ -290,17 +290,14 @@ void TWinControl::SetBounds(int left, int top, int width, int height) { TControl
 void TWinControl::WndProc(TMessage& m) {
   switch (m.Msg) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-      auto key = static_cast<std::uint16_t>(m.WParam);
-      KeyDown(key, KeyboardStateToShiftState());
-      m.WParam = key;
-      m.Result = key == 0 ? 1 : 0;
-      return;
-    }
+    case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       auto key = static_cast<std::uint16_t>(m.WParam);
-      KeyUp(key, KeyboardStateToShiftState());
+      if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN)
+        KeyDown(key, KeyboardStateToShiftState());
+      else
+        KeyUp(key, KeyboardStateToShiftState());
       m.WParam = key;
       m.Result = key == 0 ? 1 : 0;
       return;
