@@ -43,4 +43,30 @@ class AppFixture : public ::testing::Test {
   std::vector<std::string> errors;
 };
 
+// A shown borderless form of 200 x 100 client pixels, the main form of the application.
+class FormFixture : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    form = app->CreateForm<TForm>();
+    form->SetBorderStyle(bsNone);
+    form->SetClientWidth(200);
+    form->SetClientHeight(100);
+    form->Show();
+    app->ProcessMessages();
+  }
+  HWND h() const { return form->Handle(); }
+
+  // A control of type T on `parent` (the form by default), owned by the form.
+  template <class T>
+  T* Place(int left, int top, int width, int height, TWinControl* parent = nullptr) {
+    auto* c = new T(form);
+    c->SetParent(parent ? parent : form);
+    c->SetBounds(left, top, width, height);
+    return c;
+  }
+
+  TForm* form = nullptr;
+};
+
 }  // namespace tv::testing

@@ -30,20 +30,7 @@ void LogMouse(TControl* c, const std::string& name, std::vector<std::string>& lo
   c->OnDblClick = [&log, name](TObject*) { log.push_back(name + " dblclick"); };
 }
 
-class ControlTest : public AppFixture {
- protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    form = app->CreateForm<TForm>();
-    form->SetBorderStyle(bsNone);
-    form->SetClientWidth(200);
-    form->SetClientHeight(100);
-    form->Show();
-    app->ProcessMessages();
-  }
-  HWND h() const { return form->Handle(); }
-  TForm* form = nullptr;
-};
+class ControlTest : public tv::testing::FormFixture {};
 
 }  // namespace
 

@@ -11,33 +11,17 @@
 #include "framework/graphics/TCanvas.h"
 
 using namespace tv;
-using tv::testing::AppFixture;
 using platform::MouseButton;
 
 namespace {
 
-class LifetimeTest : public AppFixture {
+class LifetimeTest : public tv::testing::FormFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    form = app->CreateForm<TForm>();
-    form->SetBorderStyle(bsNone);
-    form->SetClientWidth(200);
-    form->SetClientHeight(100);
-    form->Show();
-    app->ProcessMessages();
-  }
-  HWND h() const { return form->Handle(); }
-
   TWinControl* Panel(TAlign align, int size) {
-    auto* p = new TWinControl(form);
-    p->SetParent(form);
-    p->SetBounds(0, 0, size, size);
+    auto* p = Place<TWinControl>(0, 0, size, size);
     p->SetAlign(align);
     return p;
   }
-
-  TForm* form = nullptr;
 };
 
 }  // namespace
@@ -62,12 +46,8 @@ TEST_F(LifetimeTest, AResizeHandlerThatFreesItsSenderOrASiblingEndsTheAlignPassS
 }
 
 TEST_F(LifetimeTest, AMouseLeaveHandlerThatFreesTheControlUnderThePointerEndsTheDispatch) {
-  auto* a = new TControl(form);
-  a->SetParent(form);
-  a->SetBounds(0, 0, 50, 50);
-  auto* b = new TControl(form);
-  b->SetParent(form);
-  b->SetBounds(100, 0, 50, 50);
+  auto* a = Place<TControl>(0, 0, 50, 50);
+  auto* b = Place<TControl>(100, 0, 50, 50);
   b->SetCursor(crHandPoint);
   ComponentGuard bAlive(b);
   int bMoves = 0;
@@ -158,13 +138,9 @@ TEST_F(LifetimeTest, EveryRaiserSurvivesAHandlerThatFreesItsSenderOrASibling) {
   for (const Raiser& raiser : Raisers()) {
     for (const bool freeSender : {true, false}) {
       SCOPED_TRACE(std::string(raiser.name) + (freeSender ? ": frees its sender" : ": frees a sibling"));
-      auto* c = new TWinControl(form);
-      c->SetParent(form);
-      c->SetBounds(10, 10, 20, 20);
+      auto* c = Place<TWinControl>(10, 10, 20, 20);
       c->SetTabStop(true);
-      auto* sibling = new TWinControl(form);
-      sibling->SetParent(form);
-      sibling->SetBounds(50, 10, 20, 20);
+      auto* sibling = Place<TWinControl>(50, 10, 20, 20);
       TWeak<TWinControl> weakC = c, weakSibling = sibling;
       int calls = 0;
       raiser.install(c, [&, freeSender] {
@@ -206,12 +182,8 @@ TEST_F(LifetimeTest, APaintThatFreesTheFormOrASiblingEndsThePaintPass) {
     }
     std::function<void()> onPaint;
   };
-  auto* first = new Painter(form);
-  first->SetParent(form);
-  first->SetBounds(0, 0, 10, 10);
-  auto* second = new Painter(form);
-  second->SetParent(form);
-  second->SetBounds(20, 0, 10, 10);
+  auto* first = Place<Painter>(0, 0, 10, 10);
+  auto* second = Place<Painter>(20, 0, 10, 10);
   ComponentGuard secondAlive(second);
   first->onPaint = [&] { delete second; };
   form->Invalidate();
