@@ -83,6 +83,7 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
   });
   p.SetWindowTitle(handle_, title_);
   if (Application == this) {
+    SetFormRunner(this);
     SetKeyboardShiftState(0);
     SetManagedWindow(handle_, this);
     SetPostCarrier(handle_);
@@ -98,6 +99,7 @@ TApplication::~TApplication() {
   Destroying();
   DestroyComponents();
   if (Application == this) {
+    SetFormRunner(nullptr);
     SetPostCarrier(0);
     SetWindowExceptionHandler(nullptr);
   }
@@ -116,6 +118,10 @@ void TApplication::SetTitle(const std::string& title) {
 }
 
 void TApplication::SetMainFormFromCreate(TForm* form) { mainForm_ = form; }
+
+void TApplication::FormDestroyed(TForm* form) {
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
 
 // ---- the loop ---------------------------------------------------------------------------------------
 
@@ -363,7 +369,7 @@ void TApplication::WndProc(TMessage& m) {
 void TApplication::StateShow(int cmdShow) {
   switch (cmdShow) {
     case SW_HIDE:
-      windowVisible_ = false;
+      SetWindowVisibleFlag(false);
       break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
@@ -372,10 +378,10 @@ void TApplication::StateShow(int cmdShow) {
       break;
     case SW_RESTORE:
       Restore();
-      windowVisible_ = true;
+      SetWindowVisibleFlag(true);
       break;
     default:
-      windowVisible_ = true;
+      SetWindowVisibleFlag(true);
       break;
   }
 }

@@ -21,7 +21,7 @@ namespace tv {
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 using TWindowHook = std::function<bool(TMessage& Message)>;
 
-class TApplication : public TComponent, public TManagedWindow {
+class TApplication : public TComponent, public TManagedWindow, public TFormRunner {
  public:
   // Needs the platform installed; installs itself as the global Application when there is none.
   explicit TApplication(TComponent* owner = nullptr);
@@ -61,9 +61,9 @@ class TApplication : public TComponent, public TManagedWindow {
   // Handles every message already queued (and paints), without waiting.
   void ProcessMessages();
   // Paints, waits for at least one message and handles what is queued.
-  void HandleMessage();
-  void Terminate();
-  bool Terminated() const { return terminated_; }
+  void HandleMessage() override;
+  void Terminate() override;
+  bool Terminated() const override { return terminated_; }
   // Handles messages until `done` says so (or the application terminates).
   void RunModalLoop(const std::function<bool()>& done);
   // Paints and presents every form that needs it.
@@ -79,15 +79,18 @@ class TApplication : public TComponent, public TManagedWindow {
   int HookMainWindow(TWindowHook hook);
   void UnhookMainWindow(int id);
   bool WindowVisible() const { return windowVisible_; }
-  bool WindowMinimized() const { return minimized_; }
+  bool WindowMinimized() const override { return minimized_; }
   // Applies the rule that the application window is shown while any form is.
-  void UpdateWindowVisible();
+  void UpdateWindowVisible() override;
   // Shows or hides the application window; the main form's window is listed in the task bar and
   // the pager while it is shown.
   void SetWindowVisibleFlag(bool v);
 
-  void Minimize();
-  void Restore();
+  void Minimize() override;
+  void Restore() override;
+  // As the runner of the forms.
+  bool IsMainForm(const TForm* form) const override { return form && form == mainForm_; }
+  void FormDestroyed(TForm* form) override;
   // Brings the application to the front: the active form (or main form) is activated.
   void BringToFront();
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/Screen.h"
 #include "framework/graphics/TBitmap.h"
@@ -26,6 +25,13 @@ platform::ShowMode ShowModeOf(TWindowState state) {
 
 }  // namespace
 
+namespace {
+TFormRunner* gRunner = nullptr;
+}  // namespace
+
+TFormRunner* FormRunner() { return gRunner; }
+void SetFormRunner(TFormRunner* runner) { gRunner = runner; }
+
 TForm* TControl::ParentForm() const { return dynamic_cast<TForm*>(Host()); }
 
 // ---- construction and destruction ------------------------------------------------------------------
@@ -46,7 +52,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), buffer_(std::make_shared<T
     }
   });
   SetManagedWindow(handle_, this);
-  if (Screen) Screen->AddForm(this);
+  if (Screen) Screen->AddForm(this, handle_);
   SetBounds(0, 0, 320 + FrameExtraWidth(), 240 + FrameExtraHeight());
   UpdateLayered();
 }
@@ -54,12 +60,12 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), buffer_(std::make_shared<T
 TForm::~TForm() {
   if (!destructionStarted_) TForm::BeforeDestruction();
   if (Screen) Screen->RemoveForm(this);
-  if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+  if (TFormRunner* r = FormRunner()) r->FormDestroyed(this);
   ReleaseCaptureWithin(this);
   UnregisterWindowProc(handle_);
   if (auto* p = Plat()) p->DestroyWindow(handle_);
   visible_ = false;
-  if (Application) Application->UpdateWindowVisible();
+  if (TFormRunner* r = FormRunner()) r->UpdateWindowVisible();
 }
 
 void TForm::AfterConstruction() { CompleteCreation(); }
@@ -230,7 +236,7 @@ void TForm::ShowingChanged(bool show) {
     if (!guard || !visible_) return;
     invalid_ = true;
     p->ShowWindow(handle_, ShowModeOf(windowState_));
-    if (Application) Application->UpdateWindowVisible();
+    if (TFormRunner* r = FormRunner()) r->UpdateWindowVisible();
     if (windowState_ != wsMinimized) p->ActivateWindow(handle_);
   } else {
     visible_ = false;
@@ -240,7 +246,7 @@ void TForm::ShowingChanged(bool show) {
     if (!guard || visible_) return;
     ReleaseCaptureWithin(this);
     p->ShowWindow(handle_, platform::ShowMode::Hide);
-    if (Application) Application->UpdateWindowVisible();
+    if (TFormRunner* r = FormRunner()) r->UpdateWindowVisible();
   }
 }
 
@@ -359,8 +365,8 @@ void TForm::Close() {
   TCloseAction action = caHide;
   DoClose(action);
   if (!guard || action == caNone) return;
-  if (Application && Application->MainForm() == this) {
-    Application->Terminate();
+  if (TFormRunner* r = FormRunner(); r && r->IsMainForm(this)) {
+    r->Terminate();
     return;
   }
   switch (action) {
@@ -421,9 +427,9 @@ TModalResult TForm::ShowModal() {
   try {
     Show();
     while (guard && modalResult_ == mrNone) {
-      Application->HandleMessage();
+      FormRunner()->HandleMessage();
       if (!guard) break;
-      if (Application->Terminated())
+      if (FormRunner()->Terminated())
         modalResult_ = mrCancel;
       else if (modalResult_ != mrNone)
         CloseModal();

@@ -48,6 +48,30 @@ constexpr TModalResult mrClose = 11;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+class TForm;
+
+// What a form asks of the application that runs it (the main form, the loop of a modal form, the
+// application window's minimising). The application installs itself; without one a form runs alone.
+class TFormRunner {
+ public:
+  virtual bool IsMainForm(const TForm* form) const = 0;
+  // The form is going: the runner forgets it.
+  virtual void FormDestroyed(TForm* form) = 0;
+  // A form showed or hid.
+  virtual void UpdateWindowVisible() = 0;
+  virtual void Terminate() = 0;
+  virtual bool Terminated() const = 0;
+  virtual void HandleMessage() = 0;
+  virtual void Minimize() = 0;
+  virtual void Restore() = 0;
+  virtual bool WindowMinimized() const = 0;
+
+ protected:
+  ~TFormRunner() = default;
+};
+TFormRunner* FormRunner();
+void SetFormRunner(TFormRunner* runner);
+
 class TForm : public TWinControl, public TControlHost, public TManagedWindow {
  public:
   static constexpr int kFrameWidth = 3;

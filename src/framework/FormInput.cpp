@@ -1,5 +1,4 @@
 // TForm: routing mouse and key input into the control tree, and the form's own messages.
-#include "framework/Application.h"
 #include "framework/Form.h"
 #include "framework/Screen.h"
 #include "platform/Platform.h"
@@ -130,14 +129,14 @@ void TForm::WndProc(TMessage& m) {
     case WM_SYSCOMMAND:
       switch (m.WParam & 0xFFF0) {
         case SC_MINIMIZE:
-          if (Application && Application->MainForm() == this)
-            Application->Minimize();
+          if (TFormRunner* r = FormRunner(); r && r->IsMainForm(this))
+            r->Minimize();
           else
             SetWindowState(wsMinimized);
           return;
         case SC_RESTORE:
-          if (Application && Application->MainForm() == this && Application->WindowMinimized())
-            Application->Restore();
+          if (TFormRunner* r = FormRunner(); r && r->IsMainForm(this) && r->WindowMinimized())
+            r->Restore();
           else
             SetWindowState(wsNormal);
           return;
@@ -156,7 +155,7 @@ void TForm::WndProc(TMessage& m) {
         if (Showing() && !hiddenByParent_) {
           hiddenByParent_ = true;
           // The main form stays in the task bar as a minimised window; other forms disappear.
-          const bool isMain = Application && Application->MainForm() == this;
+          const bool isMain = FormRunner() && FormRunner()->IsMainForm(this);
           platform::GetPlatform().ShowWindow(handle_, isMain ? platform::ShowMode::Minimized : platform::ShowMode::Hide);
         }
       } else if (m.LParam == SW_PARENTOPENING && m.WParam != 0) {

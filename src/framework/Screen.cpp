@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/Form.h"
 
 namespace tv {
 
@@ -44,15 +43,20 @@ void TScreen::SetCursor(TCursor cursor) {
   cursor_ = cursor;
   // Applies at once to every window; crDefault gives each control its own again at the next move.
   if (!platform::HasPlatform()) return;
-  for (TForm* f : forms_) platform::GetPlatform().SetWindowCursor(f->Handle(), ToPlatformCursor(cursor));
+  for (HWND w : windows_) platform::GetPlatform().SetWindowCursor(w, ToPlatformCursor(cursor));
 }
 
-void TScreen::AddForm(TForm* form) {
-  if (std::find(forms_.begin(), forms_.end(), form) == forms_.end()) forms_.push_back(form);
+void TScreen::AddForm(TForm* form, HWND window) {
+  if (std::find(forms_.begin(), forms_.end(), form) != forms_.end()) return;
+  forms_.push_back(form);
+  windows_.push_back(window);
 }
 
 void TScreen::RemoveForm(TForm* form) {
-  std::erase(forms_, form);
+  if (auto it = std::find(forms_.begin(), forms_.end(), form); it != forms_.end()) {
+    windows_.erase(windows_.begin() + (it - forms_.begin()));
+    forms_.erase(it);
+  }
   if (activeForm_ == form) activeForm_ = nullptr;
 }
 

@@ -25,12 +25,13 @@ class TScreen {
   void SetCursor(TCursor cursor);
 
   // Maintained by TForm.
-  void AddForm(TForm* form);
+  void AddForm(TForm* form, HWND window);
   void RemoveForm(TForm* form);
   void SetActiveForm(TForm* form) { activeForm_ = form; }
 
  private:
   std::vector<TForm*> forms_;
+  std::vector<HWND> windows_;  // the platform window of each form
   TForm* activeForm_ = nullptr;
   TCursor cursor_ = crDefault;
 };
