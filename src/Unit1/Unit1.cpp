@@ -4,6 +4,7 @@
 
 #include "Unit1/ProgramIcon.h"
 #include "Unit2/Unit2.h"
+#include "controls/acSlider.h"
 #include "controls/sColorSelect.h"
 #include "framework/Application.h"
 #include "framework/Timer.h"
@@ -280,11 +281,23 @@ void TForm1::BuildSettingsPanel() {
 
   sButton1 = Make<TButton>(this, sGroupBox1, "sButton1", 96, 19, 57, 21);
   sButton1->SetCaption("Help");
+  sButton1->OnClick = [this](TObject* s) { sButton1Click(s); };
 
   sLabel2 = Make<TLabel>(this, sGroupBox1, "sLabel2", 9, 51, 50, 13);
   sLabel2->SetCaption("Language");
   SetSettingsLabelFont(sLabel2);
-  // The language switch takes its place at (96, 48), 57 x 21.
+
+  sSlider1 = Make<TsSlider>(this, sGroupBox1, "sSlider1", 96, 48, 57, 21);
+  sSlider1->SetTabOrder(3);
+  sSlider1->SkinData().SetSkinSection("PANEL_LOW");
+  sSlider1->SetSliderCaptionOn("EN");
+  sSlider1->SetSliderCaptionOff("RU");
+  sSlider1->FontOn().SetName("MS Sans Serif");
+  sSlider1->FontOn().SetHeight(-11);
+  sSlider1->FontOn().SetColor(clWindowText);
+  sSlider1->SetImageIndexOn(0);
+  sSlider1->SetImageIndexOff(0);
+  sSlider1->OnChanging = [this](TObject* s, bool& c) { sSlider1Changing(s, c); };
 
   sLabel4 = Make<TLabel>(this, sGroupBox1, "sLabel4", 8, 80, 80, 13);
   sLabel4->SetCaption("Close to tray");
@@ -297,6 +310,7 @@ void TForm1::BuildSettingsPanel() {
   SetSettingsLabelFont(sLabel5);
   sCheckBox2 = Make<TCheckBox>(this, sGroupBox1, "sCheckBox2", 114, 103, 20, 18);
   sCheckBox2->SetChecked(true);
+  sCheckBox2->OnClick = [this](TObject* s) { sCheckBox2Click(s); };
 
   sGroupBox2 = Make<TGroupBox>(this, sGroupBox1, "sGroupBox2", 0, 128, 161, 57);
   sGroupBox2->SetCaption("About us");
@@ -308,11 +322,15 @@ void TForm1::BuildSettingsPanel() {
   sLabel6->Font().SetHeight(-13);
   sLabel6->Font().SetStyle(fsBold);
   sLabel6->SetCursor(crHandPoint);
+  sLabel6->OnClick = [this](TObject* s) { sLabel6Click(s); };
+  sLabel6->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { sLabel6MouseMove(s, sh, x, y); };
+  sLabel6->OnMouseLeave = [this](TObject* s) { sLabel6MouseLeave(s); };
 }
 
 // ---- start-up, window lifetime -----------------------------------------------------------------
 
 void TForm1::FormCreate(TObject*) {
+  LoadSettings();
   CaptionTrayMenu("Check updates");
   HotKeyCode = HotKeyEx(sComboBox1->Text());
   FileSearchFlag = true;
@@ -322,6 +340,7 @@ void TForm1::FormCreate(TObject*) {
   StrokeCount = 0;
   StartupCheckDone = false;
   UpdatePending = false;
+  SyncAutorun();
 }
 
 void TForm1::RegisterCaptureHotKey() {
@@ -331,11 +350,9 @@ void TForm1::RegisterCaptureHotKey() {
 }
 
 void TForm1::SetHotKeyTaken(bool taken) {
-  HotKeyTakenLabel->SetCaption(English() ? "Taken by another program" : "Занята другой программой");
+  HotKeyTakenLabel->SetCaption(HotKeyTakenText(sSlider1->SliderOn()));
   HotKeyTakenLabel->SetVisible(taken);
 }
-
-bool TForm1::English() const { return true; }
 
 void TForm1::FormActivate(TObject*) {
   if (Form2) Form2->Hide();
@@ -354,7 +371,10 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
 // ---- the tray ------------------------------------------------------------------------------------
 
 void TForm1::CaptionTrayMenu(const char* checkUpdatesEnglish) {
-  const bool english = sLabel5->Caption() == "Autorun";
+  CaptionTrayMenu(sLabel5->Caption() == "Autorun", checkUpdatesEnglish);
+}
+
+void TForm1::CaptionTrayMenu(bool english, const char* checkUpdatesEnglish) {
   C1->SetCaption(english ? checkUpdatesEnglish : "Проверить обновления");
   E1->SetCaption(english ? "Exit" : "Выход");
 }
@@ -373,10 +393,13 @@ void TForm1::Timer1Timer(TObject*) {
 void TForm1::FormHide(TObject*) { C1->Click(); }
 
 void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
+  ComponentGuard guard(this);
   if (sCheckBox1->Checked()) {
     CanClose = false;
     TrayIcon1->HideMainForm();
+    if (!guard) return;
   }
+  SaveSettingsShowingFailure();
 }
 
 void TForm1::TrayIcon1Click(TObject*) {
@@ -387,7 +410,24 @@ void TForm1::TrayIcon1Click(TObject*) {
   TrayIcon1->ShowMainForm();
 }
 
-void TForm1::E1Click(TObject*) { Application->Terminate(); }
+void TForm1::E1Click(TObject*) {
+  ComponentGuard guard(this);
+  SaveSettingsShowingFailure();
+  if (!guard) return;
+  Application->Terminate();
+}
+
+// ---- the link to the service ----------------------------------------------------------------------
+
+void TForm1::sLabel6Click(TObject*) { platform::GetPlatform().OpenUrl(ServiceBaseUrl()); }
+
+void TForm1::sLabel6MouseMove(TObject*, TShiftState, int, int) {
+  sLabel6->Font().SetStyle(static_cast<TFontStyles>(sLabel6->Font().Style() | fsUnderline));
+}
+
+void TForm1::sLabel6MouseLeave(TObject*) {
+  sLabel6->Font().SetStyle(static_cast<TFontStyles>(sLabel6->Font().Style() & ~fsUnderline));
+}
 
 // ---- hot key -----------------------------------------------------------------------------------
 

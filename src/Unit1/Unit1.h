@@ -28,6 +28,7 @@ class TTimer;
 class TToolButton;
 class TTrayIcon;
 class TsColorSelect;
+class TsSlider;
 class TsSkinManager;
 
 // ---- process-wide state shared by the handlers of both windows ---------------------------------
@@ -70,6 +71,7 @@ class TForm1 : public TForm {
   TLabel* HotKeyTakenLabel = nullptr;   // shown while the chosen key could not be registered
   TButton* sButton1 = nullptr;          // "Help"
   TLabel* sLabel2 = nullptr;            // "Language"
+  TsSlider* sSlider1 = nullptr;         // the interface language: on = English, off = Russian
   TLabel* sLabel4 = nullptr;            // "Close to tray"
   TCheckBox* sCheckBox1 = nullptr;
   TLabel* sLabel5 = nullptr;            // "Autorun"
@@ -105,6 +107,12 @@ class TForm1 : public TForm {
   void E1Click(TObject* Sender);
   void ToolButton12Click(TObject* Sender);
   void sComboBox1Change(TObject* Sender);
+  void sSlider1Changing(TObject* Sender, bool& CanChange);
+  void sCheckBox2Click(TObject* Sender);
+  void sButton1Click(TObject* Sender);
+  void sLabel6Click(TObject* Sender);
+  void sLabel6MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void sLabel6MouseLeave(TObject* Sender);
   void RectScreenClick(TObject* Sender);
   void WMHotKey(TMessage& Message);
 
@@ -139,11 +147,23 @@ class TForm1 : public TForm {
   // Scroll ranges, focus and the undo restart after a new picture arrived.
   void CaptureArrived();
 
-  // Whether the interface is English (the language switch is on).
-  virtual bool English() const;
-
   // Registers the hot key HotKeyCode for this window; shows whether it could be.
   void RegisterCaptureHotKey();
+  // ---- settings and autorun ---------------------------------------------------------------------
+  // Settings.ini in the program's data folder.
+  static std::string SettingsFileName();
+  // Reads the file, if there is one, into the hot-key list, the switch and the two check boxes.
+  void LoadSettings();
+  void SaveSettings();
+  // Saves; a failure is shown in the error box instead of ending the caller.
+  void SaveSettingsShowingFailure();
+  void AddAutorun();
+  void RemoveAutorun();
+  // The autorun entry as the check box says.
+  void SyncAutorun();
+
+  // Captions every control of the language table (and the tray menu) in English or Russian.
+  void SetInterfaceLanguage(bool english);
   // Shows or hides the note that another program holds the chosen key, in the current language.
   void SetHotKeyTaken(bool taken);
 
@@ -156,8 +176,11 @@ class TForm1 : public TForm {
   void CreateSkinManager();
   void BuildSettingsPanel();
   void BuildTray();
-  // The tray menu's captions in the interface language.
+  // The tray menu's captions in the interface language (read from the "Autorun" label), or in
+  // the one given.
   void CaptionTrayMenu(const char* checkUpdatesEnglish);
+  void CaptionTrayMenu(bool english, const char* checkUpdatesEnglish);
+  static const char* HotKeyTakenText(bool english);
 };
 
 extern TForm1* Form1;

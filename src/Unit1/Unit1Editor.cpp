@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "Unit1/Unit1.h"
+
+#include "controls/acSlider.h"
 #include "controls/sColorSelect.h"
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
@@ -74,7 +76,7 @@ void TForm1::Image1MouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) 
     PenActive = false;
     LineActive = false;
     TextActive = true;
-    const bool english = English();
+    const bool english = sSlider1->SliderOn();
     ComponentGuard guard(this);
     const std::string text = InputBox(english ? "Input text" : "Текст для вставки",
                                       english ? "Insert text there:" : "Введите текст:", "");
@@ -187,7 +189,7 @@ void TForm1::RecordSnapshot() {
   ComponentGuard guard(this);
   Application->ProcessMessages();
   if (!guard || inserted) return;
-  MessageBox(English() ? "Exceeded the number of available image saves\r\nError #9"
+  MessageBox(sSlider1->SliderOn() ? "Exceeded the number of available image saves\r\nError #9"
                        : "Превышено количество возможных сохранений.\r\nError #9",
              Application->Title(), MB_OK);
 }
@@ -223,7 +225,7 @@ void TForm1::ToolButton14Click(TObject*) {
     if (!platform::ReplaceFileContents(path, encoded.Memory(), encoded.Bytes().size()).ok())
       throw EFCreateError("Cannot create file \"" + path + "\"");
   } catch (const std::exception&) {
-    MessageBox(English() ? "Saving file error #1" : "Ошибка сохранения файла #1", Application->Title(), MB_OK);
+    MessageBox(sSlider1->SliderOn() ? "Saving file error #1" : "Ошибка сохранения файла #1", Application->Title(), MB_OK);
   }
 }
 

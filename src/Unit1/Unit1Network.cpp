@@ -2,7 +2,6 @@
 
 #include <langinfo.h>
 #include <locale.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -11,7 +10,9 @@
 #include <fstream>
 
 #include "MFunit/MFunit.h"
+#include "Unit1/ProgramDataFolder.h"
 #include "Unit1/Unit1.h"
+#include "controls/acSlider.h"
 #include "framework/Application.h"
 #include "framework/Clipboard.h"
 #include "framework/Streams.h"
@@ -176,20 +177,6 @@ void BalloonClicked(bool& updatePending, const NetworkHooks& hooks) {
   updatePending = false;
 }
 
-std::string ProgramDataFolder(const std::string& executablePath) {
-  const std::string folder = std::filesystem::path(executablePath).parent_path().string();
-  if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0) return folder;
-  std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-    config = xdg;
-  else if (const char* home = std::getenv("HOME"))
-    config = std::string(home) + "/.config";
-  const std::string dir = config + "/Tovalin";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return dir;
-}
-
 // ---- the main window's handlers -----------------------------------------------------------------
 
 NetworkHooks TForm1::MakeNetworkHooks() {
@@ -201,7 +188,7 @@ NetworkHooks TForm1::MakeNetworkHooks() {
   hooks.ProcessMessages = [] { Application->ProcessMessages(); };
   hooks.SetClipboardText = [](const std::string& text) { Clipboard()->SetAsText(text); };
   hooks.OpenUrl = [](const std::string& url) { return platform::GetPlatform().OpenUrl(url); };
-  hooks.English = [this] { return English(); };
+  hooks.English = [this] { return sSlider1->SliderOn(); };
   return hooks;
 }
 
@@ -210,12 +197,12 @@ Result<void, net::NetError> TForm1::UploadImage() {
 }
 
 void TForm1::ToolButton4Click(TObject*) {
-  if (!UploadImage()) MessageBox(English() ? "Uploading error #2" : "Ошибка загрузки #2", Application->Title(), MB_OK);
+  if (!UploadImage())
+    MessageBox(sSlider1->SliderOn() ? "Uploading error #2" : "Ошибка загрузки #2", Application->Title(), MB_OK);
 }
 
 void TForm1::C1Click(TObject*) {
-  UpdateCheck(IdHTTP1, ProgramDataFolder(platform::GetPlatform().ExecutablePath()), MakeNetworkHooks(), UpdatePending,
-              StartupCheckDone);
+  UpdateCheck(IdHTTP1, ProgramDataFolder(), MakeNetworkHooks(), UpdatePending, StartupCheckDone);
 }
 
 void TForm1::TrayIcon1BalloonHintClick(TObject*) { BalloonClicked(UpdatePending, MakeNetworkHooks()); }

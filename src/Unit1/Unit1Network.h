@@ -55,7 +55,4 @@ bool CompareVersion(const std::string& serverLine, const std::string& ownVersion
 // A click on a balloon: opens the update page when an update was announced.
 void BalloonClicked(bool& updatePending, const NetworkHooks& hooks);
 
-// Where serv.kv lives: the program folder when it can be written, else the user's config folder.
-std::string ProgramDataFolder(const std::string& executablePath);
-
 }  // namespace tv

@@ -12,7 +12,9 @@
 
 #include "app/ProgramFixture.h"
 #include "framework/Screen.h"
+#include "framework/dialogs/TMessageForm.h"
 #include "framework/controls/TImage.h"
+#include "framework/controls/TLabel.h"
 #include "framework/controls/TToolBar.h"
 #include "framework/graphics/TCanvas.h"
 #include "framework/graphics/TImageList.h"
@@ -86,6 +88,21 @@ class EditorFixture : public ProgramFixture {
       answer(f);
       return true;
     });
+  }
+
+  // The message boxes `action` shows, as (caption, text), each answered with Enter.
+  std::vector<std::pair<std::string, std::string>> Boxes(const std::function<void()>& action) {
+    std::vector<std::pair<std::string, std::string>> seen;
+    fake->SetIdleHook([&] {
+      auto* f = OpenForm<TMessageForm>();
+      if (!f) return false;
+      seen.emplace_back(f->Caption(), f->TextLabel()->Caption());
+      fake->KeyDown(f->Handle(), VK_RETURN);
+      return true;
+    });
+    action();
+    fake->SetIdleHook(nullptr);
+    return seen;
   }
 
   // Names of the files in the working directory, sorted.

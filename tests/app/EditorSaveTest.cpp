@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/EditorFixture.h"
+#include "controls/acSlider.h"
 #include "framework/controls/TLabel.h"
 #include "framework/dialogs/TInputForm.h"
 #include "framework/dialogs/TMessageForm.h"
@@ -32,21 +33,6 @@ class EditorSave : public EditorFixture {
   }
 
   void Save() { ClickControl(Form1->ToolButton14); }
-
-  // Every message box shown while `action` runs, as caption and text.
-  std::vector<std::pair<std::string, std::string>> Boxes(const std::function<void()>& action) {
-    std::vector<std::pair<std::string, std::string>> seen;
-    fake->SetIdleHook([&] {
-      auto* f = OpenForm<TMessageForm>();
-      if (!f) return false;
-      seen.emplace_back(f->Caption(), f->TextLabel()->Caption());
-      fake->KeyDown(f->Handle(), VK_RETURN);
-      return true;
-    });
-    action();
-    fake->SetIdleHook(nullptr);
-    return seen;
-  }
 };
 
 TEST_F(EditorSave, BeforeAnyCaptureNothingHappensNotEvenTheDialog) {
@@ -164,19 +150,8 @@ TEST_F(EditorSave, AFailedSaveShowsErrorOneAndLeavesThePictureAndOldFileAlone) {
   EXPECT_TRUE(errors.empty());
 }
 
-class RussianForm1 : public TForm1 {
- public:
-  using TForm1::TForm1;
-  bool English() const override { return false; }
-};
-
 TEST_F(EditorSave, TheErrorAndTheTextBoxAreInRussianWhenTheInterfaceIsRussian) {
-  delete Form1;
-  RussianForm1* russian = nullptr;
-  app->CreateForm<RussianForm1>(&russian);
-  Form1 = russian;
-  Form1->Show();
-  app->ProcessMessages();
+  Form1->sSlider1->SetSliderOn(false);
   Form1->Image1->Picture()->SetBitmap(TBitmap(40, 30));
   Form1->CaptureArrived();
   fake->QueueSaveDialogAnswer("/proc/tovalin-shot.jpg");

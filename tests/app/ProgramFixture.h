@@ -47,6 +47,8 @@ class ProgramFixture : public AppFixture {
     std::filesystem::create_directories(workDir);
     std::filesystem::current_path(workDir);
     fake->SetScreenImage(PatternScreen(kScreenWidth, kScreenHeight));
+    // The program lives in the working directory, so its settings are written there.
+    fake->SetExecutablePath((workDir / "Tovalin").string());
     InstallDialogs();
     app->SetExceptionPresenter([this](const std::string& text) { errors.push_back(text); });
     BeforeForms();
