@@ -1,12 +1,22 @@
 # Shared by the end-to-end scenarios: source it after `set -euo pipefail`, then call
 # e2e_begin REPORT_SUBDIR. It makes REPORT (the screenshot folder) and RUN_DIR (the program's
 # working directory), and stops the program started into PID when the scenario ends.
+# Each run gets a program folder and a configuration folder of its own, so the settings file and
+# the autostart entry the program writes neither come from nor go to the build or the user:
+# TOVALIN_PROGRAM becomes a link in RUN_DIR/program, XDG_CONFIG_HOME is RUN_DIR/config.
 e2e_begin() {
   REPORT=${TOVALIN_E2E_REPORT:-${TOVALIN_BUILD_DIR:-.}/e2e-report}${1:+/$1}
   mkdir -p "$REPORT"
   RUN_DIR=$(mktemp -d)
   PID=
   trap e2e_cleanup EXIT
+  export XDG_CONFIG_HOME="$RUN_DIR/config"
+  mkdir -p "$XDG_CONFIG_HOME"
+  if [ -n "${TOVALIN_PROGRAM:-}" ]; then
+    mkdir -p "$RUN_DIR/program"
+    ln "$TOVALIN_PROGRAM" "$RUN_DIR/program/Tovalin" 2>/dev/null || cp "$TOVALIN_PROGRAM" "$RUN_DIR/program/Tovalin"
+    TOVALIN_PROGRAM="$RUN_DIR/program/Tovalin"
+  fi
 }
 
 e2e_cleanup() {
