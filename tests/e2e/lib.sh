@@ -19,6 +19,16 @@ e2e_begin() {
   fi
 }
 
+# Ends the scenario as failed, with the reason and the program's output (RUN_DIR/out.log).
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  cat "$RUN_DIR/out.log" >&2 2>/dev/null || true
+  exit 1
+}
+
+# A screenshot of the display into REPORT/NAME.png; a failed one is only noted.
+e2e_shot() { [ -z "${TOVALIN_X11SHOT:-}" ] || "$TOVALIN_X11SHOT" "$REPORT/$1.png" || echo "screenshot $1 failed" >&2; }
+
 e2e_cleanup() {
   if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then
     kill "$PID" 2>/dev/null || true

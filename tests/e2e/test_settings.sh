@@ -13,14 +13,6 @@ e2e_begin settings
 SVC=
 trap '[ -n "$SVC" ] && kill "$SVC" 2>/dev/null; e2e_cleanup' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$RUN_DIR/out.log" >&2 2>/dev/null || true
-  exit 1
-}
-
-shot() { [ -z "${TOVALIN_X11SHOT:-}" ] || "$TOVALIN_X11SHOT" "$REPORT/$1.png" || echo "screenshot $1 failed" >&2; }
-
 SETTINGS="$(dirname "$TOVALIN_PROGRAM")/Settings.ini"
 ENTRY="$XDG_CONFIG_HOME/autostart/Tovalin.desktop"
 
@@ -40,9 +32,9 @@ start_program() {
   cd "$RUN_DIR"
   "$TOVALIN_PROGRAM" >>"$RUN_DIR/out.log" 2>&1 &
   PID=$!
-  WID=$(e2e_main_window) || fail "no main window appeared"
-  e2e_wait_until 20 e2e_mapped "$WID" || fail "the main window never showed"
-  e2e_show_after_startup "$WID" || fail "the window did not come back from the tray"
+  WID=$(e2e_main_window) || e2e_fail "no main window appeared"
+  e2e_wait_until 20 e2e_mapped "$WID" || e2e_fail "the main window never showed"
+  e2e_show_after_startup "$WID" || e2e_fail "the window did not come back from the tray"
   sleep 0.3
 }
 
@@ -56,19 +48,19 @@ in_panel() { at $((PANEL_X + $1)) $((PANEL_Y + $2)); }
 # Opens the tray menu with a right click on the icon and prints the menu window.
 open_tray_menu() {
   local icon _
-  icon=$(e2e_tray_icon) || fail "no icon in the tray"
+  icon=$(e2e_tray_icon) || e2e_fail "no icon in the tray"
   for _ in 1 2 3; do
     xdotool mousemove --window "$icon" 8 8 click 3
     e2e_wait_until 3 e2e_popup_window "$WID" >/dev/null && break
   done
-  e2e_popup_window "$WID" || fail "a right click opened no menu"
+  e2e_popup_window "$WID" || e2e_fail "a right click opened no menu"
 }
 
 exit_from_tray() {
   local menu
   menu=$(open_tray_menu)
   sleep 0.2
-  e2e_exit_from_menu "$menu" || fail "Exit from the tray menu"
+  e2e_exit_from_menu "$menu" || e2e_fail "Exit from the tray menu"
 }
 
 # Width of the tray menu, closed again with Escape.
@@ -78,7 +70,7 @@ menu_width() {
   w=$(width_of "$menu")
   xdotool windowfocus --sync "$menu" 2>/dev/null || true
   xdotool key Escape
-  e2e_wait_until 10 not_mapped "$menu" || fail "the menu stayed open"
+  e2e_wait_until 10 not_mapped "$menu" || e2e_fail "the menu stayed open"
   echo "$w"
 }
 
@@ -86,65 +78,65 @@ menu_width() {
 help_width() {
   local box w
   in_panel $((96 + 28)) $((19 + 10))
-  e2e_wait_until 10 e2e_popup_window "$WID" >/dev/null || fail "Help showed no box"
+  e2e_wait_until 10 e2e_popup_window "$WID" >/dev/null || e2e_fail "Help showed no box"
   box=$(e2e_popup_window "$WID")
   sleep 0.2
   w=$(width_of "$box")
-  shot "help-$1"
+  e2e_shot "help-$1"
   xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" 2>/dev/null || true
   xdotool key Return
-  e2e_wait_until 10 not_mapped "$box" || fail "the help box stayed open"
+  e2e_wait_until 10 not_mapped "$box" || e2e_fail "the help box stayed open"
   echo "$w"
 }
 
 validate_entry() {
-  [ -f "$ENTRY" ] || fail "no autostart entry at $ENTRY"
+  [ -f "$ENTRY" ] || e2e_fail "no autostart entry at $ENTRY"
   grep -qx "Exec=$TOVALIN_PROGRAM" "$ENTRY" || grep -qx "Exec=\"$TOVALIN_PROGRAM\"" "$ENTRY" ||
-    fail "the entry does not run $TOVALIN_PROGRAM: $(cat "$ENTRY")"
-  desktop-file-validate "$ENTRY" || fail "desktop-file-validate refused the entry"
+    e2e_fail "the entry does not run $TOVALIN_PROGRAM: $(cat "$ENTRY")"
+  desktop-file-validate "$ENTRY" || e2e_fail "desktop-file-validate refused the entry"
 }
 
 # ---- first run: defaults, the autostart entry, choose F8 ---------------------------------------
 start_program
-[ ! -e "$SETTINGS" ] || fail "a settings file before any was saved"
+[ ! -e "$SETTINGS" ] || e2e_fail "a settings file before any was saved"
 validate_entry
 open_settings
-shot panel
+e2e_shot panel
 in_panel $((56 + 17)) $((19 + 10))   # the hot-key list drops down, F7 highlighted
 sleep 0.3
 xdotool key Down Return
 sleep 0.3
-shot f8-chosen
+e2e_shot f8-chosen
 
 # Closing sends the window to the tray and saves; Exit saves again and ends the program.
 "$TOVALIN_X11CLOSE" "$WID"
-e2e_wait_until 10 not_mapped "$WID" || fail "closing did not hide the window"
-kill -0 "$PID" || fail "closing ended the program"
+e2e_wait_until 10 not_mapped "$WID" || e2e_fail "closing did not hide the window"
+kill -0 "$PID" || e2e_fail "closing ended the program"
 saved() { grep -qx 'Hotkey=4' "$SETTINGS" && grep -qx 'Autorun=1' "$SETTINGS"; }
-e2e_wait_until 10 saved 2>/dev/null || fail "closing did not save F8: $(cat "$SETTINGS" 2>/dev/null)"
+e2e_wait_until 10 saved 2>/dev/null || e2e_fail "closing did not save F8: $(cat "$SETTINGS" 2>/dev/null)"
 exit_from_tray
-grep -qx 'Hotkey=4' "$SETTINGS" || fail "Settings.ini does not hold Hotkey=4: $(cat "$SETTINGS")"
+grep -qx 'Hotkey=4' "$SETTINGS" || e2e_fail "Settings.ini does not hold Hotkey=4: $(cat "$SETTINGS")"
 echo "saved: $(tr '\n' ' ' <"$SETTINGS")"
 
 # ---- second run: F8 is the hot key -------------------------------------------------------------
 start_program
 xdotool key F7
 sleep 1
-overlay_visible && fail "F7 showed the overlay"
+overlay_visible && e2e_fail "F7 showed the overlay"
 xdotool key F8
-e2e_wait_until 10 overlay_visible || fail "F8 did not show the overlay"
-shot overlay-f8
+e2e_wait_until 10 overlay_visible || e2e_fail "F8 did not show the overlay"
+e2e_shot overlay-f8
 xdotool key F8   # the second press captures the whole screen and brings the window back
-e2e_wait_until 10 overlay_gone || fail "the second F8 did not end the overlay"
-e2e_wait_until 10 e2e_mapped "$WID" || fail "the capture did not show the window"
+e2e_wait_until 10 overlay_gone || e2e_fail "the second F8 did not end the overlay"
+e2e_wait_until 10 e2e_mapped "$WID" || e2e_fail "the capture did not show the window"
 sleep 0.3
 
 # ---- autorun follows the check box at once -----------------------------------------------------
 open_settings
 in_panel $((114 + 10)) $((103 + 9))
-e2e_wait_until 5 entry_gone || fail "unchecking Autorun left the entry"
+e2e_wait_until 5 entry_gone || e2e_fail "unchecking Autorun left the entry"
 in_panel $((114 + 10)) $((103 + 9))
-e2e_wait_until 5 test -f "$ENTRY" || fail "checking Autorun did not write the entry"
+e2e_wait_until 5 test -f "$ENTRY" || e2e_fail "checking Autorun did not write the entry"
 validate_entry
 
 # ---- the language switch ---------------------------------------------------------------------
@@ -152,12 +144,12 @@ english_help=$(help_width en)
 english_menu=$(menu_width)
 in_panel $((96 + 14)) $((48 + 10))   # a click on the thumb slides it to "RU"
 sleep 0.5
-shot russian
+e2e_shot russian
 russian_help=$(help_width ru)
 russian_menu=$(menu_width)
 echo "help box $english_help -> $russian_help, tray menu $english_menu -> $russian_menu"
-[ "$russian_help" -gt "$english_help" ] || fail "the help box did not turn Russian"
-[ "$russian_menu" -gt "$english_menu" ] || fail "the tray menu did not turn Russian"
+[ "$russian_help" -gt "$english_help" ] || e2e_fail "the help box did not turn Russian"
+[ "$russian_menu" -gt "$english_menu" ] || e2e_fail "the tray menu did not turn Russian"
 exit_from_tray
-grep -qx 'Language=0' "$SETTINGS" || fail "the language was not saved: $(cat "$SETTINGS")"
+grep -qx 'Language=0' "$SETTINGS" || e2e_fail "the language was not saved: $(cat "$SETTINGS")"
 echo "ok"

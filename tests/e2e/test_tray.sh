@@ -15,14 +15,6 @@ SVC=
 TRAYER=
 trap '[ -n "$SVC" ] && kill "$SVC" 2>/dev/null; [ -n "$TRAYER" ] && kill "$TRAYER" 2>/dev/null; e2e_cleanup' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$RUN_DIR/out.log" >&2 2>/dev/null || true
-  exit 1
-}
-
-shot() { [ -z "${TOVALIN_X11SHOT:-}" ] || "$TOVALIN_X11SHOT" "$REPORT/$1.png" || echo "screenshot $1 failed" >&2; }
-
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 not_mapped() { ! e2e_mapped "$1"; }
@@ -32,62 +24,62 @@ out_of_taskbar() { wm_state "$1" | grep -q _NET_WM_STATE_SKIP_TASKBAR && wm_stat
 # A desktop notification service of our own on the session bus (balloons go there).
 /usr/bin/python3 "$(dirname "$0")/tray_services.py" --log "$RUN_DIR/services.jsonl" --notifications &
 SVC=$!
-e2e_wait_until 10 grep -q '"ready"' "$RUN_DIR/services.jsonl" 2>/dev/null || fail "the notification service did not start"
+e2e_wait_until 10 grep -q '"ready"' "$RUN_DIR/services.jsonl" 2>/dev/null || e2e_fail "the notification service did not start"
 
 cd "$RUN_DIR"
 "$TOVALIN_PROGRAM" >"$RUN_DIR/out.log" 2>&1 &
 PID=$!
-WID=$(e2e_main_window) || fail "no main window appeared"
+WID=$(e2e_main_window) || e2e_fail "no main window appeared"
 
 # ---- shown, then in the tray ------------------------------------------------------------------
-e2e_wait_until 20 e2e_mapped "$WID" || fail "the main window never showed"
+e2e_wait_until 20 e2e_mapped "$WID" || e2e_fail "the main window never showed"
 shown=$(now_ms)
-e2e_wait_until 10 not_mapped "$WID" || fail "the main window did not go into the tray"
+e2e_wait_until 10 not_mapped "$WID" || e2e_fail "the main window did not go into the tray"
 hidden=$(now_ms)
 echo "main window $WID shown for about $((hidden - shown)) ms"
-[ $((hidden - shown)) -le 3000 ] || fail "the window stayed $((hidden - shown)) ms before going into the tray"
-out_of_taskbar "$WID" || fail "the window in the tray is still listed: $(wm_state "$WID")"
-kill -0 "$PID" || fail "the program ended"
+[ $((hidden - shown)) -le 3000 ] || e2e_fail "the window stayed $((hidden - shown)) ms before going into the tray"
+out_of_taskbar "$WID" || e2e_fail "the window in the tray is still listed: $(wm_state "$WID")"
+kill -0 "$PID" || e2e_fail "the program ended"
 
 ICON=
-e2e_wait_until 10 e2e_tray_icon >/dev/null || fail "no icon in the tray"
+e2e_wait_until 10 e2e_tray_icon >/dev/null || e2e_fail "no icon in the tray"
 ICON=$(e2e_tray_icon)
 echo "icon $ICON in the tray: $(xwininfo -id "$ICON" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
-shot tray
+e2e_shot tray
 
 # ---- a click on the icon shows the window -------------------------------------------------------
 xdotool mousemove --window "$ICON" 8 8 click 1
-e2e_wait_until 10 e2e_mapped "$WID" || fail "a click on the icon did not show the window"
-out_of_taskbar "$WID" && fail "the shown window is not in the task bar: $(wm_state "$WID")"
-shot shown-again
+e2e_wait_until 10 e2e_mapped "$WID" || e2e_fail "a click on the icon did not show the window"
+out_of_taskbar "$WID" && e2e_fail "the shown window is not in the task bar: $(wm_state "$WID")"
+e2e_shot shown-again
 
 # ---- closing the window sends it to the tray ------------------------------------------------------
 "$TOVALIN_X11CLOSE" "$WID"
-e2e_wait_until 10 not_mapped "$WID" || fail "closing did not hide the window"
-out_of_taskbar "$WID" || fail "the closed window is still listed: $(wm_state "$WID")"
+e2e_wait_until 10 not_mapped "$WID" || e2e_fail "closing did not hide the window"
+out_of_taskbar "$WID" || e2e_fail "the closed window is still listed: $(wm_state "$WID")"
 sleep 0.3
-kill -0 "$PID" || fail "closing ended the program"
+kill -0 "$PID" || e2e_fail "closing ended the program"
 
 # ---- the tray goes away and comes back: the icon is there again ------------------------------------
 if [ -n "${TOVALIN_TRAYER_PID:-}" ]; then
   kill "$TOVALIN_TRAYER_PID"
   gone() { ! e2e_tray_icon >/dev/null; }
-  e2e_wait_until 10 gone || fail "the icon stayed after the tray went away"
+  e2e_wait_until 10 gone || e2e_fail "the icon stayed after the tray went away"
   sleep 1.5
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false \
     >/dev/null 2>&1 &
   TRAYER=$!
-  e2e_wait_until 10 e2e_tray_icon >/dev/null || fail "the icon did not come back with the tray"
+  e2e_wait_until 10 e2e_tray_icon >/dev/null || e2e_fail "the icon did not come back with the tray"
   ICON=$(e2e_tray_icon)
   echo "icon $ICON back in the new tray"
-  kill -0 "$PID" || fail "the program ended with the tray"
+  kill -0 "$PID" || e2e_fail "the program ended with the tray"
 fi
 
 # ---- a right click opens the menu; "Exit" ends the program ------------------------------------------
 xdotool mousemove --window "$ICON" 8 8 click 3
-e2e_wait_until 10 e2e_popup_window "$WID" >/dev/null || fail "a right click opened no menu"
+e2e_wait_until 10 e2e_popup_window "$WID" >/dev/null || e2e_fail "a right click opened no menu"
 MENU=$(e2e_popup_window "$WID")
 sleep 0.2
-shot menu
-e2e_exit_from_menu "$MENU" || fail "Exit from the tray menu"
+e2e_shot menu
+e2e_exit_from_menu "$MENU" || e2e_fail "Exit from the tray menu"
 echo "ok"
