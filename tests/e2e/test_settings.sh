@@ -13,6 +13,10 @@ e2e_begin settings
 SVC=
 trap '[ -n "$SVC" ] && kill "$SVC" 2>/dev/null; e2e_cleanup' EXIT
 
+# The program in a folder with a blank in its name: the entry's Exec must quote the path.
+mkdir -p "$RUN_DIR/my programs"
+ln "$TOVALIN_PROGRAM" "$RUN_DIR/my programs/Tovalin" 2>/dev/null || cp "$TOVALIN_PROGRAM" "$RUN_DIR/my programs/Tovalin"
+TOVALIN_PROGRAM="$RUN_DIR/my programs/Tovalin"
 SETTINGS="$(dirname "$TOVALIN_PROGRAM")/Settings.ini"
 ENTRY="$XDG_CONFIG_HOME/autostart/Tovalin.desktop"
 
@@ -91,7 +95,7 @@ help_width() {
 
 validate_entry() {
   [ -f "$ENTRY" ] || e2e_fail "no autostart entry at $ENTRY"
-  grep -qx "Exec=$TOVALIN_PROGRAM" "$ENTRY" || grep -qx "Exec=\"$TOVALIN_PROGRAM\"" "$ENTRY" ||
+  grep -qxF "Exec=\"$TOVALIN_PROGRAM\"" "$ENTRY" ||
     e2e_fail "the entry does not run $TOVALIN_PROGRAM: $(cat "$ENTRY")"
   desktop-file-validate "$ENTRY" || e2e_fail "desktop-file-validate refused the entry"
 }
