@@ -344,6 +344,47 @@ TEST_F(Slider, TheUnskinnedThumbIsRaisedOnASunkenTrack) {
       ASSERT_EQ(PresentedPixel(form->Handle(), ThumbX(x), ThumbY(y)), ColorToRGB(slider->Thumb->Color()));
 }
 
+TEST_F(Slider, AHandlerMayDestroyTheSwitch) {
+  struct Case {
+    const char* name;
+    bool inChanging;  // else in OnSliderChange
+    std::function<void()> act;
+  };
+  const std::vector<Case> cases = {
+      {"assignment, changing", true, [this] { slider->SetSliderOn(false); }},
+      {"assignment, change", false, [this] { slider->SetSliderOn(false); }},
+      {"click on the track", true, [this] { Down(kLeft + 45, kTop + 10), Up(kLeft + 45, kTop + 10); }},
+      {"still click on the thumb", false,
+       [this] {
+         const int fx = ThumbX(5), fy = ThumbY(5);
+         Down(fx, fy), Up(fx, fy);
+       }},
+      {"drag", false,
+       [this] {
+         const int fx = ThumbX(5), fy = ThumbY(5);
+         Down(fx, fy), Move(fx + 20, fy), Move(fx + 25, fy), Up(fx + 25, fy);
+       }},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    slider = Create<TsSlider>(form);
+    slider->SetParent(form);
+    slider->SetBounds(kLeft, kTop, 57, 21);
+    app->ProcessMessages();
+    TsSlider* s = slider;
+    if (c.inChanging)
+      s->OnChanging = [s](TObject*, bool&) { s->Free(); };
+    else
+      s->OnSliderChange = [s](TObject*) { s->Free(); };
+    ComponentGuard guard(s);
+    c.act();
+    EXPECT_FALSE(guard);
+    app->ProcessMessages();
+  }
+  slider = nullptr;
+}
+
 TEST_F(Slider, TheBoundLabelFollowsTheSwitch) {
   slider->BoundLabel().SetCaption("Language");
   slider->BoundLabel().SetActive(true);
