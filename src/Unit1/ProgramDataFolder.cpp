@@ -26,7 +26,8 @@ bool Writable(const std::filesystem::path& folder) {
 // $XDG_CONFIG_HOME when it is an absolute path (relative ones are to be ignored), else ~/.config.
 std::filesystem::path ConfigHome() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::filesystem::path(home) / ".config";
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return std::filesystem::path(home) / ".config";
   return {};
 }
 

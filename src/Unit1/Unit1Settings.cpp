@@ -19,7 +19,9 @@ constexpr const char* kSection = "Settings";
 constexpr int kDefaultHotKeyIndex = 3;  // F7
 }  // namespace
 
-std::string TForm1::SettingsFileName() { return (std::filesystem::path(ProgramDataFolder()) / "Settings.ini").string(); }
+std::string TForm1::SettingsFileName() {
+  return (std::filesystem::path(ProgramDataFolder()) / "Settings.ini").string();
+}
 
 void TForm1::LoadSettings() {
   const std::string path = SettingsFileName();

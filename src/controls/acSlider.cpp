@@ -31,7 +31,9 @@ TsSlider::TsSlider(TComponent* owner) : TsPanel(owner) {
   Thumb->SetTop(1);
   Thumb->SetTabStop(false);
   Thumb->SkinData().SetSkinSection("PANEL");
-  Thumb->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int x, int y) { ThumbMouseDown(b, x, y); };
+  Thumb->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int x, int y) {
+    ThumbMouseDown(b, x, y);
+  };
   Thumb->OnMouseMove = [this](TObject*, TShiftState, int x, int y) { ThumbMouseMove(x, y); };
   Thumb->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { ThumbMouseUp(); };
   Thumb->OnPaint = [this](TObject*, TCanvas& canvas) { PaintThumb(canvas); };

@@ -48,7 +48,8 @@ class Language : public EditorFixture {
     }};
   }
   void ExpectCaptions(bool english) {
-    for (const Row& r : Table()) EXPECT_EQ(r.control->Caption(), english ? r.english : r.russian) << r.control->Name();
+    for (const Row& r : Table())
+      EXPECT_EQ(r.control->Caption(), english ? r.english : r.russian) << r.control->Name();
     ExpectMenu(english);
   }
   void ExpectMenu(bool english) {

@@ -151,8 +151,9 @@ TEST_F(SettingsFromFile, TheCheckBoxesAndTheAutorunEntryFollowTheFile) {
 TEST_F(SettingsFromFile, ASaveKeepsTheRestOfTheFile) {
   Start("; mine\n[Other]\nx=1\n[Settings]\nHotkey=4\nExtra=yes\n");
   Form1->SaveSettings();
-  EXPECT_EQ(ReadText(SettingsPath()),
-            "; mine\n[Other]\nx=1\n[Settings]\nHotkey=4\nExtra=yes\nLanguage=1\nClose to tray=1\nAutorun=1\n");
+  EXPECT_EQ(
+      ReadText(SettingsPath()),
+      "; mine\n[Other]\nx=1\n[Settings]\nHotkey=4\nExtra=yes\nLanguage=1\nClose to tray=1\nAutorun=1\n");
 }
 
 // A settings file that cannot be written: immutable for root (who may write anything else),
@@ -249,8 +250,8 @@ TEST_F(DataFolder, AWritableProgramFolderElseTheUsersConfigFolder) {
   ::setenv("HOME", (root / "home").c_str(), 1);
   EXPECT_EQ(ProgramDataFolder((root / "prog" / "Tovalin").string()), (root / "prog").string());
   // Installed under /usr, or a folder that is gone: the config folder, made on demand.
-  for (const std::string& exe :
-       std::vector<std::string>{"/usr/bin/Tovalin", "/usr/local/bin/Tovalin", (root / "gone" / "Tovalin").string()}) {
+  for (const std::string& exe : std::vector<std::string>{"/usr/bin/Tovalin", "/usr/local/bin/Tovalin",
+                                                         (root / "gone" / "Tovalin").string()}) {
     SCOPED_TRACE(exe);
     EXPECT_EQ(ProgramDataFolder(exe), (root / "xdg" / "Tovalin").string());
     EXPECT_TRUE(fs::is_directory(root / "xdg" / "Tovalin"));

@@ -186,7 +186,8 @@ TEST_F(Slider, TheSlideRoundsHalvesToEven) {
   };
   slider->AnimateToggle();
   ASSERT_GE(lefts.size(), 3u);
-  EXPECT_EQ(std::vector<int>(lefts.begin(), lefts.begin() + 3), (std::vector<int>{2, 4, 6}));  // 2.5, 3.5, 5.5
+  EXPECT_EQ(std::vector<int>(lefts.begin(), lefts.begin() + 3),
+            (std::vector<int>{2, 4, 6}));  // 2.5, 3.5, 5.5
   EXPECT_FALSE(slider->SliderOn());
   EXPECT_EQ(slider->Thumb->Left(), 30);
 }
