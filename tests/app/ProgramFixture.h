@@ -47,8 +47,13 @@ class ProgramFixture : public AppFixture {
     std::filesystem::create_directories(workDir);
     std::filesystem::current_path(workDir);
     fake->SetScreenImage(PatternScreen(kScreenWidth, kScreenHeight));
-    // The program lives in the working directory, so its settings are written there.
-    fake->SetExecutablePath((workDir / "Tovalin").string());
+    // The program's own folder, apart from the working directory: Settings.ini and serv.kv go
+    // there.
+    programDir = workDir;
+    programDir += "-program";
+    std::filesystem::remove_all(programDir);
+    std::filesystem::create_directories(programDir);
+    fake->SetExecutablePath((programDir / "Tovalin").string());
     InstallDialogs();
     app->SetExceptionPresenter([this](const std::string& text) { errors.push_back(text); });
     BeforeForms();
@@ -69,6 +74,7 @@ class ProgramFixture : public AppFixture {
     std::error_code ec;
     std::filesystem::permissions(workDir, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(workDir, ec);
+    std::filesystem::remove_all(programDir, ec);
   }
 
   // Hooks around the creation of the two windows, as the program entry makes them.
@@ -119,6 +125,7 @@ class ProgramFixture : public AppFixture {
   static constexpr int kScreenHeight = 480;
   std::filesystem::path oldCwd;
   std::filesystem::path workDir;
+  std::filesystem::path programDir;
 };
 
 }  // namespace tv::testing

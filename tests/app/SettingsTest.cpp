@@ -33,11 +33,11 @@ class Settings : public EditorFixture {
   // The file the program finds at start-up; empty = none.
   virtual std::string InitialFile() const { return ""; }
   void BeforeForms() override {
-    if (!InitialFile().empty()) std::ofstream(workDir / "Settings.ini", std::ios::binary) << InitialFile();
+    if (!InitialFile().empty()) std::ofstream(programDir / "Settings.ini", std::ios::binary) << InitialFile();
     fake->SetAutorunValue("Tovalin", "/old/place/Tovalin");
   }
-  fs::path SettingsPath() const { return workDir / "Settings.ini"; }
-  std::string Exe() const { return (workDir / "Tovalin").string(); }
+  fs::path SettingsPath() const { return programDir / "Settings.ini"; }
+  std::string Exe() const { return (programDir / "Tovalin").string(); }
   std::optional<std::string> AutorunValue() const {
     auto it = fake->AutorunValues().find("Tovalin");
     if (it == fake->AutorunValues().end()) return std::nullopt;
