@@ -155,6 +155,8 @@ e2e_start_shown() {
   PID=$!
   WID=$(e2e_main_window) || true
   [ -n "$WID" ] || fail "no window titled Tovalin appeared"
+  # The window can exist before it is first mapped; its trip to the tray starts after that.
+  e2e_wait_until 20 e2e_mapped "$WID" || fail "the main window never showed"
   e2e_show_after_startup "$WID" || fail "the main window did not go into the tray and come back"
   sleep 0.3
   xdotool windowmove "$WID" "$x" "$y"

@@ -9,6 +9,7 @@ set -euo pipefail
 : "${TOVALIN_X11CLOSE:?the close helper path}"
 . "$(dirname "$0")/lib.sh"
 e2e_begin settings
+cd "$RUN_DIR"
 
 SVC=
 trap '[ -n "$SVC" ] && kill "$SVC" 2>/dev/null; e2e_cleanup' EXIT
@@ -32,15 +33,9 @@ at() {
   sleep 0.3
 }
 
-start_program() {
-  cd "$RUN_DIR"
-  "$TOVALIN_PROGRAM" >>"$RUN_DIR/out.log" 2>&1 &
-  PID=$!
-  WID=$(e2e_main_window) || e2e_fail "no main window appeared"
-  e2e_wait_until 20 e2e_mapped "$WID" || e2e_fail "the main window never showed"
-  e2e_show_after_startup "$WID" || e2e_fail "the window did not come back from the tray"
-  sleep 0.3
-}
+# e2e_start_shown reports through fail.
+fail() { e2e_fail "$@"; }
+start_program() { e2e_start_shown 100 100; }
 
 # The settings panel: right of it the tool bar with its button (714, 29), 28 x 29.
 open_settings() { at 727 43; }
