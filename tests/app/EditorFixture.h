@@ -13,7 +13,9 @@
 #include "app/ProgramFixture.h"
 #include "framework/Screen.h"
 #include "framework/controls/TImage.h"
+#include "framework/controls/TLabel.h"
 #include "framework/controls/TToolBar.h"
+#include "framework/dialogs/TMessageForm.h"
 #include "framework/graphics/TCanvas.h"
 #include "framework/graphics/TImageList.h"
 
@@ -86,6 +88,21 @@ class EditorFixture : public ProgramFixture {
       answer(f);
       return true;
     });
+  }
+
+  // The text of every message box shown while `action` runs; each is closed with Enter.
+  std::vector<std::string> Boxes(const std::function<void()>& action) {
+    std::vector<std::string> seen;
+    fake->SetIdleHook([&] {
+      auto* f = OpenForm<TMessageForm>();
+      if (!f) return false;
+      seen.push_back(f->TextLabel()->Caption());
+      fake->KeyDown(f->Handle(), VK_RETURN);
+      return true;
+    });
+    action();
+    fake->SetIdleHook(nullptr);
+    return seen;
   }
 
   // Names of the files in the working directory, sorted.

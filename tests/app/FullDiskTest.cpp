@@ -13,8 +13,6 @@
 #include "app/EditorFixture.h"
 #include "framework/Exceptions.h"
 #include "framework/IniFile.h"
-#include "framework/controls/TLabel.h"
-#include "framework/dialogs/TMessageForm.h"
 
 namespace tv::testing {
 namespace {
@@ -88,20 +86,6 @@ class FullDisk : public EditorFixture {
   SmallDisk& Disk() {
     disk_ = std::make_unique<SmallDisk>(workDir / "full");
     return *disk_;
-  }
-
-  std::vector<std::string> Boxes(const std::function<void()>& action) {
-    std::vector<std::string> seen;
-    fake->SetIdleHook([&] {
-      auto* f = OpenForm<TMessageForm>();
-      if (!f) return false;
-      seen.push_back(f->TextLabel()->Caption());
-      fake->KeyDown(f->Handle(), VK_RETURN);
-      return true;
-    });
-    action();
-    fake->SetIdleHook(nullptr);
-    return seen;
   }
 
   std::unique_ptr<SmallDisk> disk_;
