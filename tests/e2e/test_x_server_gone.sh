@@ -39,18 +39,13 @@ sleep 0.5
 kill -0 "$PID"
 
 stop_xvfb
-for _ in $(seq 1 100); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$PID" 2>/dev/null; then
+program_gone() { ! kill -0 "$PID" 2>/dev/null; }
+if ! e2e_wait_until 10 program_gone; then
   echo "the program still runs 10 s after the X server went away" >&2
   exit 1
 fi
-set +e
-wait "$PID"
-rc=$?
-set -e
+rc=0
+wait "$PID" || rc=$?
 PID=
 echo "status $rc"
 cat "$RUN_DIR/out.log"

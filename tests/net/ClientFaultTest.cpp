@@ -2,13 +2,9 @@
 // the time limits with the failure its caller shows, and the picture, the settings file and the
 // files beside them are as they were.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,17 +53,10 @@ std::vector<Fault> Faults() {
   return faults;
 }
 
-// A loopback port nobody listens on.
+// A loopback port nobody listens on any more.
 std::uint16_t ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
+  test::ScriptedServer gone;
+  return gone.port();
 }
 
 std::string ReadFile(const fs::path& p) {
