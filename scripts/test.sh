@@ -16,3 +16,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_strin
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$ASAN_BUILD_DIR" -L unit --output-on-failure -j "$(nproc)" "$@"
+
+# Fuzz targets: clang with the sanitizers, only the fuzz targets, each run a few seconds over its
+# seed corpus and the crashers kept in fuzz/corpus (ctest label fuzz).
+FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+CC=clang CXX=clang++ BUILD_DIR=$FUZZ_BUILD_DIR BUILD_TARGET=fuzz_targets bash scripts/build.sh \
+  -DTOVALIN_FUZZ=ON -DTOVALIN_SANITIZE=ON -DTOVALIN_BENCH=OFF -DTOVALIN_WERROR=OFF
+ctest --test-dir "$FUZZ_BUILD_DIR" -L fuzz --output-on-failure -j "$(nproc)" "$@"

@@ -18,7 +18,7 @@ namespace tv {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\v\f";
+constexpr std::string_view kBlanks = " \t\v\f\r";
 
 std::string_view Trim(std::string_view s) {
   const auto b = s.find_first_not_of(kBlanks);
@@ -82,7 +82,8 @@ IniText IniText::Parse(std::string_view text) {
   while (pos < text.size()) {
     auto nl = text.find('\n', pos);
     std::string_view raw = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    // Only a CR before the LF belongs to the line end; a last line's CR stays in its text.
+    if (nl != std::string_view::npos && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     ini.lines_.push_back(Classify(std::string(raw)));
     if (nl == std::string_view::npos) break;
     pos = nl + 1;

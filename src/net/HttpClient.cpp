@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <vector>
 
 #include "net/ByteSource.h"
@@ -49,17 +50,24 @@ NetError FromSocket(SocketError e) {
   return NetError::ReceiveFailed;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The answer's bytes from the socket; no wait goes past the exchange's deadline.
 class SocketSource : public ByteSource {
  public:
-  explicit SocketSource(Socket& s) : s_(s) {}
+  SocketSource(Socket& s, Clock::time_point deadline) : s_(s), deadline_(deadline) {}
   Result<std::size_t, NetError> Read(char* buffer, std::size_t size, int waitMs) override {
-    auto n = waitMs < 0 ? s_.Receive(buffer, size) : s_.Receive(buffer, size, waitMs);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+    if (left <= 0) return Err{NetError::TimedOut};
+    const int wait = static_cast<int>(waitMs < 0 ? left : std::min<long long>(waitMs, left));
+    auto n = s_.Receive(buffer, size, wait);
     if (!n) return Err{FromSocket(n.error())};
     return *n;
   }
 
  private:
   Socket& s_;
+  Clock::time_point deadline_;
 };
 
 std::string Upper(std::string s) {
@@ -69,7 +77,8 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-HttpClient::HttpClient(int timeLimitMs) : timeLimitMs_(timeLimitMs) {}
+HttpClient::HttpClient(int timeLimitMs, int exchangeLimitMs)
+    : timeLimitMs_(timeLimitMs), exchangeLimitMs_(exchangeLimitMs) {}
 
 HttpClient::~HttpClient() { Disconnect(); }
 
@@ -149,7 +158,7 @@ Result<std::string, NetError> HttpClient::Run(const std::string& url, FormData* 
     }
   }
 
-  SocketSource source(*socket_);
+  SocketSource source(*socket_, Clock::now() + std::chrono::milliseconds(exchangeLimitMs_));
   HttpResponseReader reader(source);
   ResponseHead response;
   for (;;) {

@@ -22,6 +22,9 @@ namespace tv::net {
 constexpr int kNetTimeLimitMs = 20000;
 // How long a failure's body may take to arrive, per arrival of data.
 constexpr int kFailureBodyWaitMs = 2000;
+// How long the answer to one exchange may take as a whole: a service that drips its answer a
+// byte at a time, or never stops sending, must not hold the program either.
+constexpr int kNetExchangeLimitMs = 120000;
 
 enum class HttpVersion : std::uint8_t { Http10, Http11 };
 
@@ -42,7 +45,7 @@ struct HttpFailure {
 
 class HttpClient {
  public:
-  explicit HttpClient(int timeLimitMs = kNetTimeLimitMs);
+  explicit HttpClient(int timeLimitMs = kNetTimeLimitMs, int exchangeLimitMs = kNetExchangeLimitMs);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -66,6 +69,7 @@ class HttpClient {
                         const std::string& cookie, const FormData* form) const;
 
   int timeLimitMs_;
+  int exchangeLimitMs_;
   HttpVersion version_ = HttpVersion::Http11;
   std::unique_ptr<platform::Socket> socket_;
   CookieStore cookies_;

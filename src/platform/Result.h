@@ -8,6 +8,8 @@ namespace tv {
 
 template <class E>
 struct Err {
+  // Spelled out so Err(e) also compiles where aggregates cannot be built with parentheses (clang 14).
+  constexpr Err(E e) : error(e) {}
   E error;
 };
 template <class E>

@@ -258,8 +258,11 @@ TBitmap DecodeSkinPng(const std::uint8_t* data, std::size_t size, bool premultip
   if (!png_image_begin_read_from_memory(&image, data, size))
     throw ESkinLoadError(SkinError::BadImage, std::string("Invalid PNG image: ") + image.message);
   image.format = PNG_FORMAT_BGRA;
+  // Deflate packs at most 1032 bytes into one and a pixel takes at least one bit, so a picture
+  // larger than this cannot be in the data: refuse it before allocating for it.
+  const std::uint64_t area = std::uint64_t{image.width} * image.height;
   if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(TBitmap::kMaxSide) ||
-      image.height > static_cast<png_uint_32>(TBitmap::kMaxSide)) {
+      image.height > static_cast<png_uint_32>(TBitmap::kMaxSide) || area / (8 * 1032) > size) {
     png_image_free(&image);
     throw ESkinLoadError(SkinError::BadImage, "Invalid PNG image: bad dimensions");
   }

@@ -16,6 +16,7 @@
 #include "framework/controls/TImage.h"
 #include "framework/controls/TLabel.h"
 #include "framework/controls/TToolBar.h"
+#include "framework/dialogs/TMessageForm.h"
 #include "framework/graphics/TCanvas.h"
 #include "framework/graphics/TImageList.h"
 

@@ -158,7 +158,9 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 [ -s "$RUN_DIR/saved/after.jpg" ] || fail "the save dialog does not answer: after.jpg was not written"
-djpeg -pnm "$RUN_DIR/saved/after.jpg" | head -c 20 | tr '\n' ' ' | grep -q '^P6 100 70 ' ||
+# Decoded to a file first: reading only the head of djpeg's output could end it by SIGPIPE.
+djpeg -pnm "$RUN_DIR/saved/after.jpg" >"$RUN_DIR/after.ppm" || fail "djpeg cannot decode after.jpg"
+[ "$(head -c 20 "$RUN_DIR/after.ppm" | tr '\n' ' ' | cut -d' ' -f1-3)" = "P6 100 70" ] ||
   fail "the saved picture is not the 100 x 70 capture"
 [ -z "$(boxes)" ] || fail "an error box appeared after saving"
 

@@ -248,5 +248,19 @@ TEST(IniTextTest, ParsesFromABuffer) {
   EXPECT_FALSE(t.Find("C", "k"));
 }
 
+TEST(IniTextTest, StrayCarriageReturnsSurviveARewrite) {
+  // A CR that is not part of a CR LF pair is text: writing the file back keeps it, and a second
+  // round changes nothing (found by fuzz/ini.cpp).
+  for (const std::string text : {"[#[\r\r", "[S]\nk=v\r", "[S]\r\nk=v\r\r\n", "a\rb\n[S]\nk=1\r"}) {
+    SCOPED_TRACE(text);
+    const std::string once = IniText::Parse(text).Serialize();
+    EXPECT_EQ(once, text);
+    EXPECT_EQ(IniText::Parse(once).Serialize(), once);
+  }
+  // A CR at the edge of a name or value is a blank, like the others.
+  const IniText t = IniText::Parse("[S]\nk=v\r");
+  EXPECT_EQ(t.Find("S", "k").value_or(""), "v");
+}
+
 }  // namespace
 }  // namespace tv

@@ -24,6 +24,7 @@ struct Reply {
   bool close = false;  // close the connection after writing
   bool silent = false; // write nothing and keep the connection open until the server stops
   bool deaf = false;    // read nothing at all (not even the request) until the server stops
+  int dripMs = 0;       // write one byte every dripMs, then keep the connection open
 };
 
 struct Received {
@@ -143,6 +144,16 @@ class ScriptedServer {
           } else {
             reply.bytes = "HTTP/1.1 500 Unscripted\r\nContent-Length: 0\r\n\r\n";
           }
+        }
+        if (reply.dripMs > 0) {
+          auto next = std::chrono::steady_clock::now();
+          for (std::size_t i = 0; i < reply.bytes.size() && !stop_; ++i) {
+            if (::send(c, reply.bytes.data() + i, 1, MSG_NOSIGNAL) != 1) break;
+            next += std::chrono::milliseconds(reply.dripMs);
+            while (!stop_ && std::chrono::steady_clock::now() < next)
+              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          reply.silent = true;
         }
         if (reply.silent) {
           while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -71,20 +71,6 @@ class ServiceFixture : public testing::EditorFixture {
     SetServiceBaseUrl("http://localhost:8080");
     EditorFixture::TearDown();
   }
-  // Every message box shown while `action` runs, as its text.
-  std::vector<std::string> Boxes(const std::function<void()>& action) {
-    std::vector<std::string> seen;
-    fake->SetIdleHook([&] {
-      auto* f = OpenForm<TMessageForm>();
-      if (!f) return false;
-      seen.push_back(f->TextLabel()->Caption());
-      fake->KeyDown(f->Handle(), VK_RETURN);
-      return true;
-    });
-    action();
-    fake->SetIdleHook(nullptr);
-    return seen;
-  }
   ServiceProcess service;
 };
 
@@ -139,7 +125,7 @@ TEST_F(SendImage, AnUnreachableServiceShowsErrorTwoAndLeavesNothingBehind) {
   fake->SetClipboardText("before");
   const auto boxes = Boxes([&] { ClickControl(Form1->ToolButton4); });
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "Uploading error #2");
+  EXPECT_EQ(boxes[0].second, "Uploading error #2");
   EXPECT_EQ(fake->ClipboardText(), "before");
   EXPECT_TRUE(Form1->Visible());
   EXPECT_TRUE(WorkFilesNow().empty());

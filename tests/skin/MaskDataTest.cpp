@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "skin/SkinTestSupport.h"
 #include "skin/acSkinPack.h"
@@ -206,6 +207,32 @@ TEST(SkinPng, ClearsTransparentWhiteAndPremultiplies) {
   auto cut = png;
   cut.resize(cut.size() - 20);
   EXPECT_THROW(DecodeSkinPng(cut.data(), cut.size(), true), ESkinLoadError);
+}
+
+TEST(SkinPng, RefusesSizesTheDataCannotHold) {
+  // A small file whose header claims a huge picture is refused before its pixels are allocated;
+  // a large picture that compresses well still loads.
+  const auto withSize = [](std::vector<std::uint8_t> png, std::uint32_t w, std::uint32_t h) {
+    for (int i = 0; i < 4; ++i) {
+      png[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+      png[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+    }
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return png;
+  };
+  const auto small = test::PngBytes(1, 1, {1, 2, 3, 255});
+  for (const auto& [w, h] : {std::pair{30000u, 30000u}, std::pair{32768u, 4096u}}) {
+    const auto huge = withSize(small, w, h);
+    try {
+      (void)DecodeSkinPng(huge.data(), huge.size(), true);
+      ADD_FAILURE() << w << "x" << h << " was decoded";
+    } catch (const ESkinLoadError& e) {
+      EXPECT_EQ(e.Code(), SkinError::BadImage);
+    }
+  }
+  const auto large = test::PngBytes(2000, 1000, std::vector<std::uint8_t>(2000 * 1000 * 4, 0x40));
+  EXPECT_EQ(DecodeSkinPng(large.data(), large.size(), false).Width(), 2000);
 }
 
 }  // namespace

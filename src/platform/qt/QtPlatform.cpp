@@ -363,6 +363,14 @@ QtPlatform::QtPlatform(int& argc, char** argv) : s_(std::make_unique<State>()) {
 }
 
 QtPlatform::~QtPlatform() {
+  // A broken X connection makes Qt end the process with exit() from inside its event processing;
+  // tearing windows and the application down then would go through the dead connection and
+  // crash. The process is ending: leave them to it.
+  if (s_->xcb && xcb_connection_has_error(s_->xcb) != 0) {
+    (void)tray_.release();
+    (void)s_.release();
+    return;
+  }
   tray_.reset();
   if (s_->hotKeys) qGuiApp->removeNativeEventFilter(s_->hotKeys.get());
   s_->hotKeys.reset();
