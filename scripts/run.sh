@@ -11,4 +11,4 @@ if [ -x "$BUILD_DIR/service/tovalin-service" ]; then
   SERVICE_PID=$!
   trap 'kill $SERVICE_PID 2>/dev/null || true' EXIT
 fi
-"$BUILD_DIR/src/Tovalin/Tovalin" "$@"
+"$BUILD_DIR/src/Tovalin/tovalin" "$@"
