@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth xdotool xclip x11-utils x11-apps x11-xserver-utils trayer dbus dbus-x11 python3 python3-dbus python3-gi
   desktop-file-utils
   clang ccache
+  librsvg2-bin desktop-file-utils appstream lintian man-db
 )
 
 missing=()

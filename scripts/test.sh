@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # README command 2: set-up, build, then every test (unit tests offscreen, end-to-end under Xvfb),
-# then the unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Arguments go to both ctest runs (e.g. -R Skin).
+# then the release build of the program and the service with its Debian packages checked, then the
+# unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Arguments go to the test and sanitizer ctest runs (e.g. -R Skin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+
+# The release build as users and distributions make it (no tests, no benchmarks); its one test makes
+# the packages with cpack and checks what they install.
+RELEASE_BUILD_DIR=${RELEASE_BUILD_DIR:-build-release}
+BUILD_DIR=$RELEASE_BUILD_DIR bash scripts/build.sh -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DTOVALIN_TESTS=OFF -DTOVALIN_BENCH=OFF -DTOVALIN_PACKAGE_TEST=ON
+ctest --test-dir "$RELEASE_BUILD_DIR" -L package --output-on-failure
 
 # The sanitizer build holds only the unit tests: the run above already covered the rest.
 ASAN_BUILD_DIR=${ASAN_BUILD_DIR:-build-asan}
