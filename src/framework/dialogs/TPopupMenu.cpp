@@ -168,7 +168,7 @@ void TPopupMenu::Popup(int x, int y) {
 
 // ---- TPopupMenuForm -----------------------------------------------------------------------------------
 
-TPopupMenuForm::TPopupMenuForm(TComponent* owner, TPopupMenu* menu) : TForm(owner), menu_(menu) {
+TPopupMenuForm::TPopupMenuForm(TComponent* owner, TPopupMenu* menu) : TForm(owner) {
   SetBorderStyle(bsNone);
   SetFormStyle(fsStayOnTop);
   SetColor(clMenu);

@@ -128,7 +128,6 @@ class TPopupMenuForm : public TForm {
   void Measure();
   void Step(int direction);
 
-  TPopupMenu* menu_;
   std::vector<TMenuItem*> entries_;
   std::vector<ComponentGuard> guards_;
   std::vector<int> tops_;
