@@ -57,7 +57,7 @@ std::vector<Span> PenShape(int width) {
   return rows;
 }
 
-// The pixels of a line, as GDI draws it: width 1 without the end point, wider pens with round caps.
+// The pixels of a line: width 1 without the end point, wider pens with round caps.
 // A line of no length draws nothing, whatever the width (so a rubber band erased from its own
 // start point leaves no hole).
 void AddLine(std::vector<Span>& spans, TPoint a, TPoint b, int width, const std::vector<Span>& shape) {

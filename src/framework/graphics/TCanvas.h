@@ -1,5 +1,5 @@
 #pragma once
-// A canvas paints on a bitmap's own pixels with GDI semantics: lines and shapes without
+// A canvas paints on a bitmap's own pixels: lines and shapes without
 // antialiasing, pen width in pixels with round caps, width-1 lines without their end point, raster
 // modes on the destination (pmNot inverts), text greyscale-antialiased on an opaque brush box.
 #include <cstdint>
