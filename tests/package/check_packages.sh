@@ -2,9 +2,14 @@
 # Makes the Debian packages with cpack in the build folder $1, unpacks them into a scratch root and
 # checks what they install: the layout, the desktop entry, the metainfo, the manual pages, the
 # executables' --version (no display needed), the package metadata and lintian.
+# Usage: check_packages.sh BUILD_DIR VERSION PACKAGE... (tovalin, and tovalin-service when it is built)
 set -uo pipefail
 build=$1
 version=$2
+shift 2
+names=("$@")
+has_service=false
+for name in "${names[@]}"; do [ "$name" = tovalin-service ] && has_service=true; done
 cd "$build" || exit 1
 
 rm -rf packages
@@ -17,7 +22,7 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 debs=()
-for name in tovalin tovalin-service; do
+for name in "${names[@]}"; do
   deb=$(ls packages/"${name}"_"${version}"_*.deb 2>/dev/null | head -n1)
   if [ -z "$deb" ]; then
     fail "no package $name"
@@ -25,7 +30,7 @@ for name in tovalin tovalin-service; do
   fi
   debs+=("$deb")
 done
-[ ${#debs[@]} -eq 2 ] || { ls -l packages; exit 1; }
+[ ${#debs[@]} -eq ${#names[@]} ] || { ls -l packages; exit 1; }
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -34,21 +39,25 @@ for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$root"; done
 app=org.tovalin.Tovalin
 expected=(
   usr/bin/tovalin
-  usr/bin/tovalin-service
   usr/share/applications/$app.desktop
   usr/share/metainfo/$app.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/$app.svg
   usr/share/man/man1/tovalin.1.gz
-  usr/share/man/man1/tovalin-service.1.gz
   usr/share/doc/tovalin/copyright
   usr/share/doc/tovalin/changelog.gz
   usr/share/doc/tovalin/user-guide.md
-  usr/share/doc/tovalin-service/copyright
-  usr/share/doc/tovalin-service/changelog.gz
-  usr/share/doc/tovalin-service/service.md
-  lib/systemd/system/tovalin-service.service
-  etc/tovalin-service/tovalin-service.conf
 )
+if $has_service; then
+  expected+=(
+    usr/bin/tovalin-service
+    usr/share/man/man1/tovalin-service.1.gz
+    usr/share/doc/tovalin-service/copyright
+    usr/share/doc/tovalin-service/changelog.gz
+    usr/share/doc/tovalin-service/service.md
+    lib/systemd/system/tovalin-service.service
+    etc/tovalin-service/tovalin-service.conf
+  )
+fi
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app.png")
 done
@@ -75,28 +84,32 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" || f
 got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tovalin" --version 2>&1)
 [ "$got" = "tovalin $version" ] || fail "tovalin --version printed '$got'"
 env -u DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tovalin" --help | grep -q -- "--service URL" || fail "tovalin --help"
-got=$("$root/usr/bin/tovalin-service" --version 2>&1)
-[ "$got" = "tovalin-service $version" ] || fail "tovalin-service --version printed '$got'"
-"$root/usr/bin/tovalin-service" --help | grep -q -- "--config FILE" || fail "tovalin-service --help"
-
-for page in tovalin tovalin-service; do
+for page in "${names[@]}"; do
   warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
 done
-
-# The unit runs the installed binary with the installed configuration.
-unit="$root/lib/systemd/system/tovalin-service.service"
-grep -q '^ExecStart=/usr/bin/tovalin-service --config /etc/tovalin-service/tovalin-service.conf ' "$unit" \
-  || fail "the unit's ExecStart"
-for key in DynamicUser=yes StateDirectory=tovalin-service ProtectSystem=strict PrivateTmp=yes; do
-  grep -qx "$key" "$unit" || fail "the unit lacks $key"
-done
-
-# Dependencies come from the shared libraries; the configuration is a conffile.
 dpkg-deb -f "${debs[0]}" Depends | grep -q 'libqt6widgets6' || fail "tovalin does not depend on Qt"
-dpkg-deb -f "${debs[1]}" Depends | grep -q 'libc6' || fail "tovalin-service has no shared-library dependencies"
-dpkg-deb --ctrl-tarfile "${debs[1]}" | tar -xO ./conffiles | grep -qx /etc/tovalin-service/tovalin-service.conf \
-  || fail "the configuration is no conffile"
+
+if $has_service; then
+  got=$("$root/usr/bin/tovalin-service" --version 2>&1)
+  [ "$got" = "tovalin-service $version" ] || fail "tovalin-service --version printed '$got'"
+  "$root/usr/bin/tovalin-service" --help | grep -q -- "--config FILE" || fail "tovalin-service --help"
+
+  # The unit runs the installed binary with the installed configuration.
+  unit="$root/lib/systemd/system/tovalin-service.service"
+  grep -q '^ExecStart=/usr/bin/tovalin-service --config /etc/tovalin-service/tovalin-service.conf ' "$unit" \
+    || fail "the unit's ExecStart"
+  for key in DynamicUser=yes StateDirectory=tovalin-service ProtectSystem=strict PrivateTmp=yes; do
+    grep -qx "$key" "$unit" || fail "the unit lacks $key"
+  done
+  # The packaged configuration is read as it stands.
+  (cd "$root" && "$root/usr/bin/tovalin-service" --config etc/tovalin-service/tovalin-service.conf --help >/dev/null) \
+    || fail "tovalin-service does not take its packaged configuration"
+  # Dependencies come from the shared libraries; the configuration is a conffile.
+  dpkg-deb -f "${debs[1]}" Depends | grep -q 'libc6' || fail "tovalin-service has no shared-library dependencies"
+  dpkg-deb --ctrl-tarfile "${debs[1]}" | tar -xO ./conffiles | grep -qx /etc/tovalin-service/tovalin-service.conf \
+    || fail "the configuration is no conffile"
+fi
 
 if command -v lintian >/dev/null; then
   lintian --fail-on error "${debs[@]}" || fail "lintian"
