@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovalin-service: %s\n\n%s", options.error.c_str(), ServiceUsage());
     return 2;
   }
+  if (options.showVersion) {
+    std::printf("tovalin-service %s\n", TOVALIN_VERSION);
+    return 0;
+  }
   std::error_code ec;
   std::filesystem::create_directories(options.data, ec);
   if (ec) {

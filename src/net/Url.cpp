@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace tv::net {
 namespace {
@@ -30,7 +31,11 @@ Result<Url, NetError> ParseUrl(const std::string& text) {
   url.target = slash == std::string::npos ? "/" : rest.substr(slash);
   // A query right after the host still asks for the root.
   if (auto q = authority.find('?'); q != std::string::npos) {
-    url.target = "/" + authority.substr(q);
+    // Built by appending to a fresh string, which GCC's Release build does not mistake for an
+    // overlapping copy.
+    std::string target(1, '/');
+    target.append(authority, q, std::string::npos);
+    url.target = std::move(target);
     authority.erase(q);
   }
   if (auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
