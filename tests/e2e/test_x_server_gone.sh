@@ -18,12 +18,14 @@ stop_xvfb() {
 trap 'stop_xvfb; e2e_cleanup' EXIT
 
 exec 3>"$RUN_DIR/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$RUN_DIR/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$RUN_DIR/xvfb.log" 2>&1 &
 XVFB_PID=$!
 exec 3>&-
 e2e_wait_until 10 test -s "$RUN_DIR/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$RUN_DIR/display")
 echo "private display $DISPLAY"
+# The server answers before the program starts (another server starting beside it must not matter).
+e2e_wait_until 10 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer" >&2; cat "$RUN_DIR/xvfb.log" >&2; exit 1; }
 
 mkdir "$RUN_DIR/work"
 cd "$RUN_DIR/work"
