@@ -162,3 +162,62 @@ e2e_start_shown() {
   xdotool windowmove "$WID" "$x" "$y"
   sleep 0.5
 }
+
+# ---- capture helpers: the overlay, the main window's picture, the position pattern -----------
+
+# The visible overlay window, or nothing.
+e2e_overlay() { xdotool search --onlyvisible --name '^ScreenWindow$' 2>/dev/null | head -n1; }
+
+# e2e_wait_overlay shown|gone: waits up to five seconds (after "gone", half a second more for the
+# main window to repaint); sets OVERLAY. Needs the scenario's fail.
+e2e_wait_overlay() {
+  local _
+  for _ in $(seq 1 100); do
+    OVERLAY=$(e2e_overlay) || true
+    if [ "$1" = shown ]; then
+      [ -n "$OVERLAY" ] && return 0
+    elif [ -z "$OVERLAY" ]; then
+      sleep 0.5
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the overlay is not $1"
+}
+
+# e2e_drag X1 Y1 X2 Y2: press, move through the midpoint, release.
+e2e_drag() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  sleep 0.1
+  xdotool mousemove "$3" "$4"
+  sleep 0.3
+  xdotool mouseup 1
+}
+
+# The main window WID's corner (WX, WY) and its picture's (PX, PY): Image1 at the scroll panel's
+# top-left inside its 2-pixel border, below the 29-pixel tool bar.
+e2e_picture_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$WID")"
+  WX=$X
+  WY=$Y
+  PX=$((X + 2))
+  PY=$((Y + 29 + 2))
+}
+
+# e2e_shot_until NAME MODE ARGS...: screenshots until the pattern helper's check (MODE check or
+# blended, see x11pattern.cpp) passes, at most for about five seconds; the program may still paint.
+e2e_shot_until() {
+  local name=$1 mode=$2 _
+  shift 2
+  for _ in $(seq 1 20); do
+    "$TOVALIN_X11SHOT" "$REPORT/$name.png" || fail "screenshot $name"
+    "$TOVALIN_X11PATTERN" "$mode" "$REPORT/$name.png" "$@" 2>"$RUN_DIR/check.err" && return 0
+    sleep 0.25
+  done
+  cat "$RUN_DIR/check.err" >&2
+  return 1
+}

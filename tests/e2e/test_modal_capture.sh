@@ -11,62 +11,16 @@ set -euo pipefail
 e2e_begin modal-capture
 
 fail() {
-  echo "FAIL: $*" >&2
-  "$TOVALIN_X11SHOT" "$REPORT/failure.png" 2>/dev/null || true
-  cat "$RUN_DIR/out.log" >&2 2>/dev/null || true
-  exit 1
-}
-
-shot() { "$TOVALIN_X11SHOT" "$REPORT/$1.png" || fail "screenshot $1"; }
-
-shot_until() {
-  local name=$1 mode=$2
-  shift 2
-  for _ in $(seq 1 20); do
-    shot "$name"
-    "$TOVALIN_X11PATTERN" "$mode" "$REPORT/$name.png" "$@" 2>"$RUN_DIR/check.err" && return 0
-    sleep 0.25
-  done
-  cat "$RUN_DIR/check.err" >&2
-  return 1
-}
-
-overlay_visible() { xdotool search --onlyvisible --name '^ScreenWindow$' 2>/dev/null | head -n1; }
-
-wait_overlay() {  # shown | gone
-  for _ in $(seq 1 100); do
-    if [ "$1" = shown ]; then [ -n "$(overlay_visible)" ] && return 0; else [ -z "$(overlay_visible)" ] && { sleep 0.5; return 0; }; fi
-    sleep 0.05
-  done
-  fail "the overlay is not $1"
-}
-
-drag() {  # x1 y1 x2 y2
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
-  sleep 0.1
-  xdotool mousemove "$3" "$4"
-  sleep 0.3
-  xdotool mouseup 1
+  e2e_shot failure
+  e2e_fail "$@"
 }
 
 capture_region() {  # x1 y1 x2 y2
   xdotool key F7
-  wait_overlay shown
+  e2e_wait_overlay shown
   sleep 0.3
-  drag "$@"
-  wait_overlay gone
-}
-
-picture_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  WX=$X
-  WY=$Y
-  PX=$((X + 2))
-  PY=$((Y + 29 + 2))
+  e2e_drag "$@"
+  e2e_wait_overlay gone
 }
 
 click_at() {
@@ -102,7 +56,7 @@ mkdir saved
 # Bottom left, away from the regions grabbed and from the dialogs in the middle of the screen.
 e2e_start_shown 0 340
 capture_region 300 40 500 190
-picture_origin
+e2e_picture_origin
 echo "main window at $WX,$WY, picture at $PX,$PY"
 
 # ---- the text tool's input box is open: F7, a drag -------------------------------------------
@@ -110,12 +64,12 @@ click_at $((WX + 174 + 37)) $((WY + 2 + 10))  # "Text"
 click_at $((PX + 50)) $((PY + 50))
 INPUT=$(timeout 10 xdotool search --sync --onlyvisible --name '^Input text$' | head -n1) || true
 [ -n "$INPUT" ] || fail "no input box titled \"Input text\" appeared"
-shot input-box
+e2e_shot input-box
 capture_region 20 20 180 120
 [ -z "$(boxes)" ] || fail "an error box appeared: $(xdotool getwindowname "$(boxes | head -n1)")"
 xdotool search --onlyvisible --name '^Input text$' | grep -q "^$INPUT\$" || fail "the input box is gone"
 xdotool mousemove 1270 10
-shot_until under-input-box check "$PX" "$PY" 160 100 20 20 || fail "the region grabbed under the input box is not in the main window"
+e2e_shot_until under-input-box check "$PX" "$PY" 160 100 20 20 || fail "the region grabbed under the input box is not in the main window"
 # The box still answers.
 xdotool windowactivate --sync "$INPUT" 2>/dev/null || xdotool windowfocus --sync "$INPUT" 2>/dev/null || true
 sleep 0.3
@@ -128,7 +82,7 @@ done
 [ -z "$(xdotool search --onlyvisible --name '^Input text$' 2>/dev/null)" ] || fail "the input box does not answer"
 [ -z "$(boxes)" ] || fail "an error box appeared after the input box closed"
 # The stamp belonged to the picture the capture replaced: the new one stays clean.
-shot_until after-input-box check "$PX" "$PY" 160 100 20 20 || fail "the new picture was changed"
+e2e_shot_until after-input-box check "$PX" "$PY" 160 100 20 20 || fail "the new picture was changed"
 
 # ---- the save dialog is open: F7, a drag, then the dialog saves ------------------------------
 click_at $((WX + 500 + 37)) $((WY + 2 + 10))  # "Save Image"
@@ -145,7 +99,7 @@ capture_region 700 20 800 90
 [ -z "$(boxes)" ] || fail "an error box appeared under the save dialog"
 other_windows | grep -q "^$DIALOG\$" || fail "the save dialog is gone"
 xdotool mousemove 1270 10
-shot_until under-save-dialog check "$PX" "$PY" 100 70 700 20 || fail "the region grabbed under the save dialog is not in the main window"
+e2e_shot_until under-save-dialog check "$PX" "$PY" 100 70 700 20 || fail "the region grabbed under the save dialog is not in the main window"
 xdotool windowactivate --sync "$DIALOG" 2>/dev/null || xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
 sleep 0.5
 xdotool key ctrl+a

@@ -10,41 +10,8 @@ set -euo pipefail
 e2e_begin multimonitor
 
 fail() {
-  echo "FAIL: $*" >&2
-  "$TOVALIN_X11SHOT" "$REPORT/failure.png" 2>/dev/null || true
-  cat "$RUN_DIR/out.log" >&2 2>/dev/null || true
-  exit 1
-}
-
-shot() { "$TOVALIN_X11SHOT" "$REPORT/$1.png" || fail "screenshot $1"; }
-
-shot_until() {
-  local name=$1 mode=$2
-  shift 2
-  for _ in $(seq 1 20); do
-    shot "$name"
-    "$TOVALIN_X11PATTERN" "$mode" "$REPORT/$name.png" "$@" 2>"$RUN_DIR/check.err" && return 0
-    sleep 0.25
-  done
-  cat "$RUN_DIR/check.err" >&2
-  return 1
-}
-
-overlay_visible() { xdotool search --onlyvisible --name '^ScreenWindow$' 2>/dev/null | head -n1; }
-
-wait_overlay() {  # shown | gone
-  for _ in $(seq 1 100); do
-    OVERLAY=$(overlay_visible) || true
-    if [ "$1" = shown ]; then [ -n "$OVERLAY" ] && return 0; else [ -z "$OVERLAY" ] && { sleep 0.5; return 0; }; fi
-    sleep 0.05
-  done
-  fail "the overlay is not $1"
-}
-
-picture_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  PX=$((X + 2))
-  PY=$((Y + 29 + 2))
+  e2e_shot failure
+  e2e_fail "$@"
 }
 
 command -v xrandr >/dev/null || fail "xrandr is missing"
@@ -69,38 +36,30 @@ sleep 0.5
 
 # ---- F7: the overlay covers the primary monitor only -------------------------------------------
 xdotool key F7
-wait_overlay shown
+e2e_wait_overlay shown
 eval "$(xdotool getwindowgeometry --shell "$OVERLAY")"
 echo "overlay at $X,$Y ${WIDTH}x${HEIGHT}"
 [ "$X" = 400 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 880 ] && [ "$HEIGHT" = 800 ] ||
   fail "the overlay does not cover exactly the primary monitor"
-shot_until overlay blended 420 40 300 300 150 c0c0c0 || fail "the overlay is not silver over the primary monitor"
+e2e_shot_until overlay blended 420 40 300 300 150 c0c0c0 || fail "the overlay is not silver over the primary monitor"
 "$TOVALIN_X11PATTERN" check "$REPORT/overlay.png" 0 0 400 800 0 0 || fail "the overlay covers the left monitor"
 
 # ---- a drag from (500,100) to (700,250) on the desktop -----------------------------------------
-xdotool mousemove 500 100
-sleep 0.2
-xdotool mousedown 1
-sleep 0.1
-xdotool mousemove 600 175
-sleep 0.1
-xdotool mousemove 700 250
-sleep 0.3
-xdotool mouseup 1
-wait_overlay gone
+e2e_drag 500 100 700 250
+e2e_wait_overlay gone
 xdotool mousemove 10 10
-picture_origin
-shot_until capture-drag check "$PX" "$PY" 200 150 500 100 || fail "the dragged region is not what lay under the drag"
+e2e_picture_origin
+e2e_shot_until capture-drag check "$PX" "$PY" 200 150 500 100 || fail "the dragged region is not what lay under the drag"
 
 # ---- F7 twice: the whole primary monitor -------------------------------------------------------
 xdotool key F7
-wait_overlay shown
+e2e_wait_overlay shown
 sleep 0.3
 xdotool key F7
-wait_overlay gone
+e2e_wait_overlay gone
 xdotool mousemove 10 10
-picture_origin
-shot_until capture-full check "$PX" "$PY" 300 300 400 0 || fail "the full-screen picture does not start at the primary monitor's corner"
+e2e_picture_origin
+e2e_shot_until capture-full check "$PX" "$PY" 300 300 400 0 || fail "the full-screen picture does not start at the primary monitor's corner"
 
 kill -0 "$PID" || fail "the program ended"
 echo "ok"
