@@ -198,6 +198,14 @@ e2e_drag() {
   xdotool mouseup 1
 }
 
+# e2e_click_at X Y: a left click there, with time for the program to answer.
+e2e_click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.15
+  xdotool click 1
+  sleep 0.3
+}
+
 # The main window WID's corner (WX, WY) and its picture's (PX, PY): Image1 at the scroll panel's
 # top-left inside its 2-pixel border, below the 29-pixel tool bar.
 e2e_picture_origin() {

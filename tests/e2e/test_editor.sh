@@ -22,16 +22,6 @@ fail() {
 
 shot() { "$TOVALIN_X11SHOT" "$REPORT/$1.png" || fail "screenshot $1"; }
 
-overlay_visible() { xdotool search --onlyvisible --name '^ScreenWindow$' 2>/dev/null | head -n1; }
-
-wait_overlay() {  # shown | gone
-  for _ in $(seq 1 100); do
-    if [ "$1" = shown ]; then [ -n "$(overlay_visible)" ] && return 0; else [ -z "$(overlay_visible)" ] && return 0; fi
-    sleep 0.05
-  done
-  fail "the overlay is not $1"
-}
-
 # Visible top-level windows other than the main window and the overlay.
 other_windows() {
   local w
@@ -60,25 +50,9 @@ wait_no_new_window() {
   fail "the $1 did not close"
 }
 
-# The main window's picture: Image1 at the scroll panel's top-left inside its 2-pixel border.
-picture_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  WX=$X
-  WY=$Y
-  PX=$((X + 2))
-  PY=$((Y + 29 + 2))
-}
-
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.15
-  xdotool click 1
-  sleep 0.3
-}
-
 # Types a file name into the save dialog and confirms it.
 save_as() {
-  click_at $((WX + 500 + 37)) $((WY + 2 + 10))  # "Save Image"
+  e2e_click_at $((WX + 500 + 37)) $((WY + 2 + 10))  # "Save Image"
   wait_new_window "save dialog"
   echo "save dialog: $(xdotool getwindowname "$NEW")"
   xdotool windowactivate --sync "$NEW" 2>/dev/null || xdotool windowfocus --sync "$NEW" 2>/dev/null || true
@@ -99,7 +73,7 @@ e2e_start_shown 520 360
 
 # ---- capture a 300 x 200 region of the (plain) root window ----------------------------------
 xdotool key F7
-wait_overlay shown
+e2e_wait_overlay shown
 sleep 0.3
 xdotool mousemove 100 100
 sleep 0.2
@@ -110,13 +84,12 @@ sleep 0.1
 xdotool mousemove 400 300
 sleep 0.2
 xdotool mouseup 1
-wait_overlay gone
-sleep 0.5
-picture_origin
+e2e_wait_overlay gone
+e2e_picture_origin
 echo "main window at $WX,$WY, picture at $PX,$PY"
 
 # ---- the pen: a drag from (20,30) to (200,120) in picture pixels ----------------------------
-click_at $((WX + 8 + 37)) $((WY + 2 + 10))  # "Pen"
+e2e_click_at $((WX + 8 + 37)) $((WY + 2 + 10))  # "Pen"
 xdotool mousemove $((PX + 20)) $((PY + 30))
 sleep 0.2
 xdotool mousedown 1
@@ -271,7 +244,7 @@ EOF
   fail "the picture changed after the failed save"
 
 # ---- a text stamp: the press opens the box, which takes the release; one undo takes it away ----
-click_at $((WX + 174 + 37)) $((WY + 2 + 10))  # "Text"
+e2e_click_at $((WX + 174 + 37)) $((WY + 2 + 10))  # "Text"
 xdotool mousemove $((PX + 150)) $((PY + 150))
 sleep 0.2
 xdotool click 1
@@ -288,11 +261,11 @@ done
 xdotool mousemove 10 10
 sleep 0.4
 shot stamped
-click_at $((WX + 329 + 37)) $((WY + 2 + 10))  # "Undo"
+e2e_click_at $((WX + 329 + 37)) $((WY + 2 + 10))  # "Undo"
 xdotool mousemove 10 10
 sleep 0.4
 shot stamp-undone
-click_at $((WX + 329 + 37)) $((WY + 2 + 10))
+e2e_click_at $((WX + 329 + 37)) $((WY + 2 + 10))
 xdotool mousemove 10 10
 sleep 0.4
 shot line-undone

@@ -23,13 +23,6 @@ capture_region() {  # x1 y1 x2 y2
   e2e_wait_overlay gone
 }
 
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.15
-  xdotool click 1
-  sleep 0.3
-}
-
 # Windows titled "Tovalin" other than the main window: a message box or the error box.
 boxes() {
   local w
@@ -60,8 +53,8 @@ e2e_picture_origin
 echo "main window at $WX,$WY, picture at $PX,$PY"
 
 # ---- the text tool's input box is open: F7, a drag -------------------------------------------
-click_at $((WX + 174 + 37)) $((WY + 2 + 10))  # "Text"
-click_at $((PX + 50)) $((PY + 50))
+e2e_click_at $((WX + 174 + 37)) $((WY + 2 + 10))  # "Text"
+e2e_click_at $((PX + 50)) $((PY + 50))
 INPUT=$(timeout 10 xdotool search --sync --onlyvisible --name '^Input text$' | head -n1) || true
 [ -n "$INPUT" ] || fail "no input box titled \"Input text\" appeared"
 e2e_shot input-box
@@ -85,7 +78,7 @@ done
 e2e_shot_until after-input-box check "$PX" "$PY" 160 100 20 20 || fail "the new picture was changed"
 
 # ---- the save dialog is open: F7, a drag, then the dialog saves ------------------------------
-click_at $((WX + 500 + 37)) $((WY + 2 + 10))  # "Save Image"
+e2e_click_at $((WX + 500 + 37)) $((WY + 2 + 10))  # "Save Image"
 DIALOG=
 for _ in $(seq 1 100); do
   DIALOG=$(other_windows | head -n1)
