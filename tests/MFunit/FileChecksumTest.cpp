@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "MFunit/MFunit.h"
+#include "support/TempFile.h"
 
 namespace tv {
 namespace {
 
 std::filesystem::path WriteWords(const std::vector<std::uint32_t>& words, std::size_t extraBytes = 0) {
-  const auto path = std::filesystem::temp_directory_path() / "checksum-test.bin";
+  const auto path = test::ProcessTempDir() / "checksum-test.bin";
   std::ofstream out(path, std::ios::binary);
   for (std::uint32_t w : words) {
     const char b[4] = {static_cast<char>(w), static_cast<char>(w >> 8), static_cast<char>(w >> 16),

@@ -4,6 +4,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/Streams.h"
+#include "support/TempFile.h"
 
 using namespace tv;
 
@@ -21,7 +22,7 @@ TEST(MemoryStream, WritesGrowAndReadsStopAtTheEnd) {
 }
 
 TEST(FileStream, ShareModesAreHonouredWithinTheProcess) {
-  const auto path = (std::filesystem::temp_directory_path() / "tovalin_share_test.bin").string();
+  const auto path = (test::ProcessTempDir() / "share_test.bin").string();
   {
     TFileStream w(path, fmCreate);
     w.WriteBuffer("abc", 3);

@@ -8,7 +8,7 @@
 #include "net/CookieStore.h"
 #include "net/FormData.h"
 #include "net/HttpResponseReader.h"
-#include "net/TempFile.h"
+#include "support/TempFile.h"
 #include "net/Url.h"
 
 namespace tv::net {

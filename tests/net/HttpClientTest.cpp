@@ -7,7 +7,7 @@
 
 #include "net/HttpClient.h"
 #include "net/ScriptedServer.h"
-#include "net/TempFile.h"
+#include "support/TempFile.h"
 
 namespace tv::net {
 namespace {
@@ -221,7 +221,7 @@ TEST(HttpClientWire, CookiesSetByAnAnswerGoBackWithTheNextRequest) {
 
 TEST(HttpClientWire, AServiceThatHangsEndsInTheTimeLimit) {
   // Larger than what the loopback buffers of both sides hold.
-  const auto big = std::filesystem::temp_directory_path() / "tovalin-big-upload.jpg";
+  const auto big = test::ProcessTempDir() / "big-upload.jpg";
   { std::ofstream create(big); }
   std::filesystem::resize_file(big, 64u << 20);
   const struct {

@@ -8,7 +8,7 @@
 
 #include "ServiceStore.h"
 #include "net/HttpClient.h"
-#include "net/TempFile.h"
+#include "support/TempFile.h"
 #include "service/ServiceProcess.h"
 
 namespace tv {

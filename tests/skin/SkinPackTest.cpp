@@ -6,6 +6,7 @@
 
 #include "skin/acSkinPack.h"
 #include "skin/PackageBuilder.h"
+#include "support/TempFile.h"
 
 namespace tv {
 namespace {
@@ -270,7 +271,7 @@ TEST(SkinPackage, EveryTruncationFailsWithAReadError) {
 }
 
 TEST(SkinPackage, LoadPackageFileOwnsAndReleasesItsSource) {
-  const auto dir = std::filesystem::temp_directory_path() / "tovalin-skinpack-test";
+  const auto dir = test::ProcessTempDir() / "skinpack";
   std::filesystem::create_directories(dir);
   const auto path = (dir / "Some skin.mvk").string();
   TMemoryStream(BuildPackage({{"Options.dat", Bytes("opts")}, {"x.bmp", Bytes("x")}})).SaveToFile(path);
