@@ -10,13 +10,21 @@
 
 namespace tv::test {
 
+// Made on first use, removed with everything in it when the process ends.
 inline std::filesystem::path ProcessTempDir() {
-  const auto dir = std::filesystem::temp_directory_path() / ("tovalin-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return dir;
+  static const struct Dir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tovalin-test-" + std::to_string(::getpid()));
+    ~Dir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } dir;
+  std::filesystem::create_directories(dir.path);
+  return dir.path;
 }
 
-// A file with the given bytes, removed again with the object (and the folder, once empty).
+// A file with the given bytes, removed again with the object.
 struct TempFile {
   std::filesystem::path path;
   TempFile(const std::string& name, const std::string& bytes) : path(ProcessTempDir() / name) {
@@ -26,7 +34,6 @@ struct TempFile {
   ~TempFile() {
     std::error_code ec;
     std::filesystem::remove(path, ec);
-    std::filesystem::remove(ProcessTempDir(), ec);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
