@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libxcb1-dev libxcb-keysyms1-dev libx11-dev
-  libjpeg62-turbo-dev zlib1g-dev libpng-dev
+  libjpeg62-turbo-dev zlib1g-dev libpng-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libjpeg-turbo-progs fonts-dejavu-core
   xvfb xauth xdotool xclip x11-utils x11-apps x11-xserver-utils trayer dbus dbus-x11 python3 python3-dbus python3-gi

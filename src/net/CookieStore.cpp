@@ -143,11 +143,12 @@ void CookieStore::Store(const std::string& headerValue, const std::string& host,
   if (!c.expires || *c.expires > now) cookies_.push_back(std::move(c));
 }
 
-std::string CookieStore::HeaderFor(const std::string& host, const std::string& target, std::int64_t now) {
+std::string CookieStore::HeaderFor(const std::string& host, const std::string& target, std::int64_t now,
+                                   bool secureExchange) {
   std::erase_if(cookies_, [&](const Cookie& c) { return c.expires && *c.expires <= now; });
   std::string out;
   for (const Cookie& c : cookies_) {
-    if (c.secure || !DomainMatches(c, host) || !PathMatches(c, target)) continue;
+    if ((c.secure && !secureExchange) || !DomainMatches(c, host) || !PathMatches(c, target)) continue;
     if (!out.empty()) out += "; ";
     out += c.name + "=" + c.value;
   }

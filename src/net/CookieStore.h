@@ -24,8 +24,9 @@ class CookieStore {
   void Store(const std::string& headerValue, const std::string& host, const std::string& target,
              std::int64_t now);
   // Drops expired cookies, then joins the matching ones as "name=value; name=value"
-  // (empty when none match). Secure cookies are never sent: there is no TLS.
-  std::string HeaderFor(const std::string& host, const std::string& target, std::int64_t now);
+  // (empty when none match). Secure cookies go only over a secure (TLS) exchange.
+  std::string HeaderFor(const std::string& host, const std::string& target, std::int64_t now,
+                        bool secureExchange = false);
 
   const std::vector<Cookie>& Cookies() const { return cookies_; }
   static std::int64_t Now();

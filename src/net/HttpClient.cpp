@@ -9,16 +9,19 @@
 #include "net/HttpResponseReader.h"
 #include "net/Url.h"
 #include "platform/Socket.h"
+#include "platform/TlsStream.h"
 
 namespace tv::net {
 
 using platform::Socket;
 using platform::SocketError;
+using platform::Stream;
+using platform::TlsStream;
 
 const char* NetErrorText(NetError error) {
   switch (error) {
-    case NetError::BadUrl: return "not an http address";
-    case NetError::TlsNotSupported: return "https is not supported";
+    case NetError::BadUrl: return "not an http or https address";
+    case NetError::TlsFailed: return "secure connection failed";
     case NetError::LookupFailed: return "host lookup failed";
     case NetError::ConnectFailed: return "connection failed";
     case NetError::SendFailed: return "sending failed";
@@ -27,6 +30,7 @@ const char* NetErrorText(NetError error) {
     case NetError::HeadCutOff: return "answer cut off";
     case NetError::LineTooLong: return "answer line too long";
     case NetError::BadChunk: return "bad chunked body";
+    case NetError::AnswerTooLarge: return "answer too large";
     case NetError::Redirect: return "redirected";
     case NetError::HttpStatus: return "error status";
     case NetError::FileOpenFailed: return "file cannot be opened";
@@ -44,6 +48,7 @@ NetError FromSocket(SocketError e) {
     case SocketError::ConnectFailed: return NetError::ConnectFailed;
     case SocketError::SendFailed: return NetError::SendFailed;
     case SocketError::TimedOut: return NetError::TimedOut;
+    case SocketError::TlsFailed: return NetError::TlsFailed;
     case SocketError::ReceiveFailed:
     case SocketError::Closed: return NetError::ReceiveFailed;
   }
@@ -55,7 +60,7 @@ using Clock = std::chrono::steady_clock;
 // The answer's bytes from the socket; no wait goes past the exchange's deadline.
 class SocketSource : public ByteSource {
  public:
-  SocketSource(Socket& s, Clock::time_point deadline) : s_(s), deadline_(deadline) {}
+  SocketSource(Stream& s, Clock::time_point deadline) : s_(s), deadline_(deadline) {}
   Result<std::size_t, NetError> Read(char* buffer, std::size_t size, int waitMs) override {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
     if (left <= 0) return Err{NetError::TimedOut};
@@ -66,7 +71,7 @@ class SocketSource : public ByteSource {
   }
 
  private:
-  Socket& s_;
+  Stream& s_;
   Clock::time_point deadline_;
 };
 
@@ -78,7 +83,9 @@ std::string Upper(std::string s) {
 }  // namespace
 
 HttpClient::HttpClient(int timeLimitMs, int exchangeLimitMs)
-    : timeLimitMs_(timeLimitMs), exchangeLimitMs_(exchangeLimitMs) {}
+    : HttpClient(NetLimits{timeLimitMs, exchangeLimitMs}) {}
+
+HttpClient::HttpClient(const NetLimits& limits, platform::TlsTrust trust) : limits_(limits), trust_(std::move(trust)) {}
 
 HttpClient::~HttpClient() { Disconnect(); }
 
@@ -120,13 +127,52 @@ Result<std::string, NetError> HttpClient::HttpPostForm(const std::string& url, F
   return result;
 }
 
+Result<void, NetError> HttpClient::SendRequest(const std::string& head, FormData* form) {
+  // Each wait for the service to take more may last the time limit; the whole request must go
+  // within the time limit plus what the slowest allowed rate takes for its bytes.
+  const std::size_t total = head.size() + (form ? form->Length() : 0);
+  const bool timed = limits_.timeLimitMs >= 0;
+  auto budget = std::chrono::milliseconds(timed ? limits_.timeLimitMs : 0);
+  if (limits_.minSendBytesPerSecond > 0)
+    budget += std::chrono::milliseconds(static_cast<long long>(total * 1000 / static_cast<std::size_t>(limits_.minSendBytesPerSecond)));
+  const auto deadline = Clock::now() + budget;
+  auto sendAll = [&](const char* data, std::size_t size) -> Result<void, NetError> {
+    while (size > 0) {
+      int wait = -1;
+      if (timed) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return Err{NetError::TimedOut};
+        wait = static_cast<int>(std::min<long long>(left, limits_.timeLimitMs));
+      }
+      auto n = socket_->SendSome(data, size, wait);
+      if (!n) return Err{FromSocket(n.error())};
+      data += *n;
+      size -= *n;
+    }
+    return {};
+  };
+  if (auto sent = sendAll(head.data(), head.size()); !sent) return sent;
+  if (!form) return {};
+  form->Rewind();
+  std::vector<char> block(kBlockSize);
+  for (;;) {
+    auto n = form->Read(block.data(), block.size());
+    if (!n) return Err{n.error()};
+    if (*n == 0) return {};
+    if (auto sent = sendAll(block.data(), *n); !sent) return sent;
+  }
+}
+
 Result<std::string, NetError> HttpClient::Run(const std::string& url, FormData* form) {
   failure_ = HttpFailure{};
   auto parsed = ParseUrl(url);
   if (!parsed) return Err{parsed.error()};
   const Url& u = *parsed;
 
-  // A kept connection the service has closed meanwhile is given up on this side too.
+  // A kept connection the service has closed meanwhile is given up on this side too, and so is
+  // one to another place: a plain connection never carries an https exchange.
+  const std::string place = (u.secure ? "https " : "http ") + Upper(u.host) + ":" + std::to_string(u.port);
+  if (Connected() && place != connectedTo_) Disconnect();
   if (Connected()) {
     auto ready = socket_->Poll(1);
     if (!ready || *ready) Disconnect();
@@ -135,34 +181,35 @@ Result<std::string, NetError> HttpClient::Run(const std::string& url, FormData* 
     // A dotted address is used as it is; other names go to the resolver (first IPv4 address).
     std::string address = u.host;
     if (Upper(address) == "LOCALHOST") address = "127.0.0.1";
-    auto s = Socket::Connect(address, u.port, platform::AddressFamily::IPv4, timeLimitMs_);
+    const auto start = Clock::now();
+    auto s = Socket::Connect(address, u.port, platform::AddressFamily::IPv4, limits_.timeLimitMs);
     if (!s) return Err{FromSocket(s.error())};
-    socket_ = std::make_unique<Socket>(std::move(*s));
+    if (u.secure) {
+      // The certificate must name the host as the address writes it.
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+      const int left = static_cast<int>(std::max<long long>(limits_.timeLimitMs - spent, 0));
+      auto tls = TlsStream::Start(std::move(*s), u.host, trust_, limits_.timeLimitMs < 0 ? -1 : left);
+      if (!tls) return Err{FromSocket(tls.error())};
+      socket_ = std::move(*tls);
+    } else {
+      socket_ = std::make_unique<Socket>(std::move(*s));
+    }
+    connectedTo_ = place;
   }
 
   const std::string head = BuildHead(form ? "POST" : "GET", u.target, u.hostHeader,
-                                     cookies_.HeaderFor(u.host, u.target, CookieStore::Now()), form);
+                                     cookies_.HeaderFor(u.host, u.target, CookieStore::Now(), u.secure), form);
   auto fail = [&](NetError e) -> Result<std::string, NetError> {
     Disconnect();
     return Err{e};
   };
-  if (auto sent = socket_->Send(head.data(), head.size(), timeLimitMs_); !sent) return fail(FromSocket(sent.error()));
-  if (form) {
-    form->Rewind();
-    std::vector<char> block(kBlockSize);
-    for (;;) {
-      auto n = form->Read(block.data(), block.size());
-      if (!n) return fail(n.error());
-      if (*n == 0) break;
-      if (auto sent = socket_->Send(block.data(), *n, timeLimitMs_); !sent) return fail(FromSocket(sent.error()));
-    }
-  }
+  if (auto sent = SendRequest(head, form); !sent) return fail(sent.error());
 
-  SocketSource source(*socket_, Clock::now() + std::chrono::milliseconds(exchangeLimitMs_));
-  HttpResponseReader reader(source);
+  SocketSource source(*socket_, Clock::now() + std::chrono::milliseconds(limits_.exchangeLimitMs));
+  HttpResponseReader reader(source, limits_.maxBodyBytes);
   ResponseHead response;
   for (;;) {
-    auto h = reader.ReadHead(timeLimitMs_);
+    auto h = reader.ReadHead(limits_.timeLimitMs);
     if (!h) return fail(h.error());
     response = std::move(*h);
     for (const char* name : {"Set-Cookie", "Set-Cookie2"})
@@ -174,7 +221,7 @@ Result<std::string, NetError> HttpClient::Run(const std::string& url, FormData* 
   const bool redirect = response.Header("Location").has_value() || (code >= 300 && code < 400 && code != 304);
   const bool success = !redirect && code >= 200 && code < 300;
   Result<std::string, NetError> body = std::string();
-  if (code != 204 || !success) body = reader.ReadBody(response, success ? timeLimitMs_ : kFailureBodyWaitMs);
+  if (code != 204 || !success) body = reader.ReadBody(response, success ? limits_.timeLimitMs : kFailureBodyWaitMs);
   if (!body) return fail(body.error());
 
   // Keep-alive rule: HTTP/1.1 keeps unless told "close"; HTTP/1.0 only when told "keep-alive".

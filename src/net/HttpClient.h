@@ -7,12 +7,10 @@
 
 #include "net/CookieStore.h"
 #include "net/FormData.h"
+#include "net/HttpResponseReader.h"
 #include "net/NetError.h"
 #include "platform/Result.h"
-
-namespace tv::platform {
-class Socket;
-}
+#include "platform/TlsStream.h"
 
 namespace tv::net {
 
@@ -25,6 +23,17 @@ constexpr int kFailureBodyWaitMs = 2000;
 // How long the answer to one exchange may take as a whole: a service that drips its answer a
 // byte at a time, or never stops sending, must not hold the program either.
 constexpr int kNetExchangeLimitMs = 120000;
+// The slowest a request may go out: sending must end within kNetTimeLimitMs plus the time
+// this rate takes for the request's bytes, so a service that takes a byte now and then cannot
+// hold an upload either.
+constexpr int kNetMinSendBytesPerSecond = 16 * 1024;
+
+struct NetLimits {
+  int timeLimitMs = kNetTimeLimitMs;
+  int exchangeLimitMs = kNetExchangeLimitMs;
+  int minSendBytesPerSecond = kNetMinSendBytesPerSecond;
+  std::size_t maxBodyBytes = kMaxResponseBodyBytes;
+};
 
 enum class HttpVersion : std::uint8_t { Http10, Http11 };
 
@@ -46,6 +55,8 @@ struct HttpFailure {
 class HttpClient {
  public:
   explicit HttpClient(int timeLimitMs = kNetTimeLimitMs, int exchangeLimitMs = kNetExchangeLimitMs);
+  // An https:// address is verified against `trust` (the system's store when it names no file).
+  explicit HttpClient(const NetLimits& limits, platform::TlsTrust trust = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -68,10 +79,13 @@ class HttpClient {
   std::string BuildHead(const char* method, const std::string& target, const std::string& hostHeader,
                         const std::string& cookie, const FormData* form) const;
 
-  int timeLimitMs_;
-  int exchangeLimitMs_;
+  Result<void, NetError> SendRequest(const std::string& head, FormData* form);
+
+  NetLimits limits_;
+  platform::TlsTrust trust_;
   HttpVersion version_ = HttpVersion::Http11;
-  std::unique_ptr<platform::Socket> socket_;
+  std::unique_ptr<platform::Stream> socket_;
+  std::string connectedTo_;  // scheme, host and port of the open connection
   CookieStore cookies_;
   HttpFailure failure_;
 };

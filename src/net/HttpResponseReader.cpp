@@ -87,6 +87,8 @@ Result<ResponseHead, NetError> HttpResponseReader::ReadHead(int waitMs) {
   if (!status) return Err{status.error()};
   if (!*status) return Err{NetError::HeadCutOff};
   head.statusLine = std::move(**status);
+  headBytes_ += head.statusLine.size() + 1;
+  if (headBytes_ > kMaxResponseHeadBytes) return Err{NetError::AnswerTooLarge};
 
   // The code is the second space-separated word.
   const std::string& line = head.statusLine;
@@ -106,6 +108,8 @@ Result<ResponseHead, NetError> HttpResponseReader::ReadHead(int waitMs) {
     if (!*next) return Err{NetError::HeadCutOff};
     std::string& h = **next;
     if (h.empty()) break;
+    headBytes_ += h.size() + 1;
+    if (headBytes_ > kMaxResponseHeadBytes) return Err{NetError::AnswerTooLarge};
     if ((h[0] == ' ' || h[0] == '\t') && !head.headers.empty()) {
       auto& value = head.headers.back().second;
       const std::string more = Trim(h);
@@ -131,8 +135,8 @@ Result<std::string, NetError> HttpResponseReader::ReadBody(const ResponseHead& h
   }
   std::string body;
   if (length > 0) {
-    // Sized once; a huge announced length is not trusted with that much memory up front.
-    body.reserve(static_cast<std::size_t>(std::min<long long>(length, 16 << 20)));
+    if (static_cast<unsigned long long>(length) > maxBody_) return Err{NetError::AnswerTooLarge};
+    body.reserve(static_cast<std::size_t>(length));
     const auto want = static_cast<std::size_t>(length);
     for (;;) {
       const std::size_t take = std::min(want - body.size(), buffer_.size() - pos_);
@@ -155,6 +159,7 @@ Result<std::string, NetError> HttpResponseReader::ReadBody(const ResponseHead& h
   }
   if (length == 0) return body;
   for (;;) {
+    if (buffer_.size() - pos_ > maxBody_ - body.size()) return Err{NetError::AnswerTooLarge};
     body.append(buffer_, pos_, std::string::npos);
     pos_ = buffer_.size();
     auto n = Fill(waitMs);
@@ -175,6 +180,7 @@ Result<std::string, NetError> HttpResponseReader::ReadChunked(int waitMs) {
       return Err{NetError::BadChunk};
     const std::size_t chunk = std::stoull(size, nullptr, 16);
     if (chunk == 0) break;
+    if (chunk > maxBody_ - body.size()) return Err{NetError::AnswerTooLarge};
     const std::size_t want = body.size() + chunk;
     while (body.size() < want) {
       if (pos_ == buffer_.size()) {

@@ -15,6 +15,12 @@ namespace tv::net {
 constexpr std::size_t kMaxLineLength = 16384;
 // Largest single receive.
 constexpr std::size_t kBlockSize = 32768;
+// Longest body taken from an answer. The service's answers are a version line and a short
+// reply; a longer body (announced or arriving) fails, so an endless stream cannot fill memory.
+constexpr std::size_t kMaxResponseBodyBytes = 4u << 20;
+// Most bytes of status lines and header blocks in one answer, interim 100 answers included: an
+// endless run of header lines fails like an endless body.
+constexpr std::size_t kMaxResponseHeadBytes = 256u << 10;
 
 struct ResponseHead {
   std::string statusLine;
@@ -28,11 +34,14 @@ struct ResponseHead {
 
 class HttpResponseReader {
  public:
-  explicit HttpResponseReader(ByteSource& source) : source_(source) {}
+  explicit HttpResponseReader(ByteSource& source, std::size_t maxBody = kMaxResponseBodyBytes)
+      : source_(source), maxBody_(maxBody) {}
 
   // One status line and its header block (a 100 answer comes back like any other).
+  // AnswerTooLarge when the heads read so far pass kMaxResponseHeadBytes.
   Result<ResponseHead, NetError> ReadHead(int waitMs);
-  // The body that follows `head`; waitMs bounds each wait for an arrival of data.
+  // The body that follows `head`; waitMs bounds each wait for an arrival of data. AnswerTooLarge
+  // when it is announced or grows longer than the body limit.
   Result<std::string, NetError> ReadBody(const ResponseHead& head, int waitMs);
 
   // Whether the other side has closed the stream (seen while reading).
@@ -45,6 +54,8 @@ class HttpResponseReader {
   Result<std::string, NetError> ReadChunked(int waitMs);
 
   ByteSource& source_;
+  std::size_t maxBody_;
+  std::size_t headBytes_ = 0;
   std::string buffer_;
   std::size_t pos_ = 0;
   bool ended_ = false;

@@ -20,14 +20,16 @@ Result<Url, NetError> ParseUrl(const std::string& text) {
   const auto scheme = s.find("://");
   if (scheme == std::string::npos) return Err{NetError::BadUrl};
   const std::string protocol = Lower(s.substr(0, scheme));
-  if (protocol == "https") return Err{NetError::TlsNotSupported};
-  if (protocol != "http") return Err{NetError::BadUrl};
+  if (protocol != "http" && protocol != "https") return Err{NetError::BadUrl};
   std::string rest = s.substr(scheme + 3);
   if (auto hash = rest.find('#'); hash != std::string::npos) rest.erase(hash);
 
   const auto slash = rest.find('/');
   std::string authority = rest.substr(0, slash);
   Url url;
+  url.secure = protocol == "https";
+  const std::uint16_t defaultPort = url.secure ? 443 : 80;
+  url.port = defaultPort;
   url.target = slash == std::string::npos ? "/" : rest.substr(slash);
   // A query right after the host still asks for the root.
   if (auto q = authority.find('?'); q != std::string::npos) {
@@ -54,7 +56,7 @@ Result<Url, NetError> ParseUrl(const std::string& text) {
   }
   if (authority.empty()) return Err{NetError::BadUrl};
   url.host = authority;
-  url.hostHeader = url.port == 80 ? url.host : url.host + ":" + std::to_string(url.port);
+  url.hostHeader = url.port == defaultPort ? url.host : url.host + ":" + std::to_string(url.port);
   return url;
 }
 

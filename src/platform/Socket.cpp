@@ -22,6 +22,7 @@ const char* SocketErrorText(SocketError error) {
     case SocketError::ReceiveFailed: return "receiving failed";
     case SocketError::Closed: return "socket closed";
     case SocketError::TimedOut: return "timed out";
+    case SocketError::TlsFailed: return "secure connection failed";
   }
   return "socket error";
 }
@@ -121,21 +122,34 @@ Result<std::size_t, SocketError> Socket::Send(const void* data, std::size_t size
   const auto* p = static_cast<const char*>(data);
   std::size_t sent = 0;
   while (sent < size) {
-    ssize_t n = ::send(fd_, p + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n >= 0) {
-      sent += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return Err{SocketError::SendFailed};
-    pollfd w{fd_, POLLOUT, 0};
-    int r;
-    while ((r = ::poll(&w, 1, timeoutMs)) < 0 && errno == EINTR) {
-    }
-    if (r == 0) return Err{SocketError::TimedOut};
-    if (r < 0) return Err{SocketError::SendFailed};
+    auto n = SendSome(p + sent, size - sent, timeoutMs);
+    if (!n) return n;
+    sent += *n;
   }
   return sent;
+}
+
+Result<std::size_t, SocketError> Socket::SendSome(const void* data, std::size_t size, int timeoutMs) {
+  if (fd_ < 0) return Err{SocketError::Closed};
+  if (size == 0) return std::size_t{0};
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    ssize_t n = ::send(fd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return Err{SocketError::SendFailed};
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return Err{SocketError::TimedOut};
+      wait = static_cast<int>(left);
+    }
+    pollfd w{fd_, POLLOUT, 0};
+    const int r = ::poll(&w, 1, wait);
+    if (r == 0) return Err{SocketError::TimedOut};
+    if (r < 0 && errno != EINTR) return Err{SocketError::SendFailed};
+  }
 }
 
 Result<std::size_t, SocketError> Socket::Receive(void* buffer, std::size_t size) {

@@ -3,7 +3,8 @@
 
 Layers, lowest first: platform < framework < skin < controls < tray < net, MFunit < Unit1, Unit2
 < Tovalin. A folder includes from its own layer or lower ones, with these narrower rules:
-  - net uses the platform's sockets only (platform/Socket.h, platform/Result.h); MFunit nothing;
+  - net uses the platform's streams only (platform/Socket.h, platform/TlsStream.h, platform/Result.h);
+    MFunit nothing;
   - the platform's backends (platform/qt, platform/fake) are seen by nobody above the platform,
     except the program entry (src/Tovalin), which creates the Qt backend; the fake is for tests;
     the interface (src/platform/*) includes neither backend, and neither backend the other;
@@ -32,7 +33,7 @@ RANK = {
 }
 # Folders with a fixed list instead of "own layer or lower".
 ALLOWED = {
-    "net": {"net", "platform/Socket.h", "platform/Result.h"},
+    "net": {"net", "platform/Socket.h", "platform/TlsStream.h", "platform/Result.h"},
     "MFunit": {"MFunit"},
     "service": {"service", "net", "MFunit"},
 }

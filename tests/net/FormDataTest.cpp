@@ -101,6 +101,9 @@ TEST(UrlTest, TargetAndHostHeader) {
        "/index2.html?file=1.jpg&path=12/12/26", "example.com"},
       {"http://example.com\\dir\\a b%20", "example.com", 80, "/dir/a b%20", "example.com"},
       {"HTTP://Example.COM:81", "Example.COM", 81, "/", "Example.COM:81"},
+      {"https://example.com/version/serv.kv", "example.com", 443, "/version/serv.kv", "example.com"},
+      {"https://example.com:8443", "example.com", 8443, "/", "example.com:8443"},
+      {"https://example.com:80/a", "example.com", 80, "/a", "example.com:80"},
   };
   for (const auto& c : cases) {
     auto u = ParseUrl(c.url);
@@ -109,9 +112,9 @@ TEST(UrlTest, TargetAndHostHeader) {
     EXPECT_EQ(u->port, c.port) << c.url;
     EXPECT_EQ(u->target, c.target) << c.url;
     EXPECT_EQ(u->hostHeader, c.hostHeader) << c.url;
+    EXPECT_EQ(u->secure, std::string(c.url).starts_with("https")) << c.url;
   }
-  EXPECT_EQ(ParseUrl("https://example.com/").error(), NetError::TlsNotSupported);
-  for (const char* bad : {"example.com/", "http://", "http://host:99999/", "http://host:x/"})
+  for (const char* bad : {"example.com/", "http://", "http://host:99999/", "http://host:x/", "ftp://host/", "https://"})
     EXPECT_FALSE(ParseUrl(bad).ok()) << bad;
 }
 

@@ -300,7 +300,6 @@ TEST(HttpClientWire, FailuresBeforeAnyExchange) {
     const char* url;
     NetError error;
   } cases[] = {
-      {"https://127.0.0.1/version/serv.kv", NetError::TlsNotSupported},
       {"ftp://127.0.0.1/", NetError::BadUrl},
       {"http://no-such-host.invalid/", NetError::LookupFailed},
   };
