@@ -132,17 +132,17 @@ Result<void, NetError> HttpClient::SendRequest(const std::string& head, FormData
   // within the time limit plus what the slowest allowed rate takes for its bytes.
   const std::size_t total = head.size() + (form ? form->Length() : 0);
   const bool timed = limits_.timeLimitMs >= 0;
-  auto budget = std::chrono::milliseconds(timed ? limits_.timeLimitMs : 0);
-  if (limits_.minSendBytesPerSecond > 0)
-    budget += std::chrono::milliseconds(static_cast<long long>(total * 1000 / static_cast<std::size_t>(limits_.minSendBytesPerSecond)));
-  const auto deadline = Clock::now() + budget;
+  const bool rated = timed && limits_.minSendBytesPerSecond > 0;
+  const auto deadline =
+      Clock::now() + std::chrono::milliseconds(limits_.timeLimitMs) +
+      std::chrono::milliseconds(rated ? static_cast<long long>(total * 1000 / static_cast<std::size_t>(limits_.minSendBytesPerSecond)) : 0);
   auto sendAll = [&](const char* data, std::size_t size) -> Result<void, NetError> {
     while (size > 0) {
-      int wait = -1;
-      if (timed) {
+      int wait = timed ? limits_.timeLimitMs : -1;
+      if (rated) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return Err{NetError::TimedOut};
-        wait = static_cast<int>(std::min<long long>(left, limits_.timeLimitMs));
+        wait = static_cast<int>(std::min<long long>(left, wait));
       }
       auto n = socket_->SendSome(data, size, wait);
       if (!n) return Err{FromSocket(n.error())};

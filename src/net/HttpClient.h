@@ -31,7 +31,7 @@ constexpr int kNetMinSendBytesPerSecond = 16 * 1024;
 struct NetLimits {
   int timeLimitMs = kNetTimeLimitMs;
   int exchangeLimitMs = kNetExchangeLimitMs;
-  int minSendBytesPerSecond = kNetMinSendBytesPerSecond;
+  int minSendBytesPerSecond = kNetMinSendBytesPerSecond;  // 0: only each wait is bounded
   std::size_t maxBodyBytes = kMaxResponseBodyBytes;
 };
 
