@@ -92,6 +92,20 @@ std::optional<std::string> ServiceStore::Save(const std::string& pathLabel, cons
   return std::nullopt;
 }
 
+std::size_t ServiceStore::RemoveLeftovers() const {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (const auto& folder : std::filesystem::directory_iterator(root_ / "pictures", ec)) {
+    if (!folder.is_directory(ec)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path(), ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 1 && name[0] == '.' && entry.is_regular_file(ec) && std::filesystem::remove(entry.path(), ec))
+        ++removed;
+    }
+  }
+  return removed;
+}
+
 std::optional<std::string> ServiceStore::Load(const std::string& pathLabel, const std::string& fileName) const {
   std::ifstream in(PictureFile(pathLabel, fileName), std::ios::binary);
   if (!in) return std::nullopt;

@@ -33,6 +33,9 @@ class ServiceStore {
                                   const std::string& bytes) const;
   std::optional<std::string> Load(const std::string& pathLabel, const std::string& fileName) const;
   std::filesystem::path PictureFile(const std::string& pathLabel, const std::string& fileName) const;
+  // Removes the temporary files of writes a crash cut short (never served: their names begin
+  // with a dot). For start-up, before any upload: one service per data folder. How many went.
+  std::size_t RemoveLeftovers() const;
 
  private:
   std::filesystem::path root_;

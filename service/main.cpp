@@ -34,15 +34,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   ServiceStore store(options.data);
+  if (const std::size_t left = store.RemoveLeftovers())
+    std::fprintf(stderr, "tovalin-service: removed %zu unfinished upload(s) of an earlier run\n", left);
   httplib::Server server;
   InstallRoutes(server, options, store);
 
-  int port = options.port;
-  if (port == 0) {
-    port = server.bind_to_any_port(options.host);
-  } else if (!server.bind_to_port(options.host, port)) {
-    port = -1;
-  }
+  const int port = BindService(server, options.host, options.port);
   if (port <= 0) {
     std::fprintf(stderr, "tovalin-service: cannot listen on %s:%d\n", options.host.c_str(), options.port);
     return 1;

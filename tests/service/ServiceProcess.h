@@ -13,10 +13,12 @@ namespace tv::test {
 
 class ServiceProcess {
  public:
-  explicit ServiceProcess(const std::string& version = "0.1.12") {
-    data = std::filesystem::temp_directory_path() / ("tovalin-service-" + std::to_string(::getpid()) + "-" +
-                                                     std::to_string(counter_++));
-    std::filesystem::remove_all(data);
+  // With `reuse`, serves that data folder as it is (after a crash, say) instead of a fresh one.
+  explicit ServiceProcess(const std::string& version = "0.1.12", const std::filesystem::path& reuse = {}) {
+    data = reuse.empty() ? std::filesystem::temp_directory_path() / ("tovalin-service-" + std::to_string(::getpid()) +
+                                                                     "-" + std::to_string(counter_++))
+                         : reuse;
+    if (reuse.empty()) std::filesystem::remove_all(data);
     int out[2];
     if (::pipe(out) != 0) return;
     pid_ = ::fork();
@@ -44,8 +46,20 @@ class ServiceProcess {
       ::waitpid(pid_, nullptr, 0);
     }
     std::error_code ec;
-    std::filesystem::remove_all(data, ec);
+    if (!keepData_) std::filesystem::remove_all(data, ec);
   }
+  // Ends the service at once, as a crash would (SIGKILL); the data folder stays for a successor.
+  void Crash() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    keepData_ = true;
+  }
+  // Whether the process still runs.
+  bool Running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+  pid_t pid() const { return pid_; }
   ServiceProcess(const ServiceProcess&) = delete;
   ServiceProcess& operator=(const ServiceProcess&) = delete;
 
@@ -56,6 +70,7 @@ class ServiceProcess {
 
  private:
   pid_t pid_ = -1;
+  bool keepData_ = false;
   static inline int counter_ = 0;
 };
 
