@@ -111,6 +111,25 @@ Wait WaitFor(int fd, int sslError, bool timed, Clock::time_point deadline) {
 
 bool WantsIo(int sslError) { return sslError == SSL_ERROR_WANT_READ || sslError == SSL_ERROR_WANT_WRITE; }
 
+// Repeats an OpenSSL call (SSL_connect, SSL_read_ex, SSL_write_ex) while it waits for the socket,
+// until the deadline. 1 = done, 0 = the peer ended the stream; `failure` when the connection
+// broke, TimedOut when the time ran out.
+template <class Call>
+Result<int, SocketError> Drive(SSL* ssl, const BioState& bio, bool timed, Clock::time_point deadline,
+                               SocketError failure, Call call) {
+  for (;;) {
+    ERR_clear_error();
+    const int r = call();
+    if (r == 1) return 1;
+    const int e = SSL_get_error(ssl, r);
+    if (e == SSL_ERROR_ZERO_RETURN || (e == SSL_ERROR_SYSCALL && bio.eof)) return 0;
+    if (!WantsIo(e)) return Err{failure};
+    const Wait w = WaitFor(bio.fd, e, timed, deadline);
+    if (w == Wait::TimedOut) return Err{SocketError::TimedOut};
+    if (w == Wait::Failed) return Err{failure};
+  }
+}
+
 }  // namespace
 
 struct TlsStream::Impl {
@@ -166,17 +185,9 @@ Result<std::unique_ptr<TlsStream>, SocketError> TlsStream::Start(Socket socket, 
       return Err{SocketError::TlsFailed};
   }
 
-  for (;;) {
-    ERR_clear_error();
-    const int r = SSL_connect(ssl);
-    if (r == 1) break;
-    const int e = SSL_get_error(ssl, r);
-    if (!WantsIo(e)) return Err{SocketError::TlsFailed};
-    const Wait w = WaitFor(fd, e, timed, deadline);
-    if (w == Wait::TimedOut) return Err{SocketError::TimedOut};
-    if (w == Wait::Failed) return Err{SocketError::TlsFailed};
-  }
-  if (SSL_get_verify_result(ssl) != X509_V_OK) return Err{SocketError::TlsFailed};
+  auto done = Drive(ssl, impl->bio, timed, deadline, SocketError::TlsFailed, [ssl] { return SSL_connect(ssl); });
+  if (!done) return Err{done.error()};
+  if (*done != 1 || SSL_get_verify_result(ssl) != X509_V_OK) return Err{SocketError::TlsFailed};
   return std::unique_ptr<TlsStream>(new TlsStream(std::move(impl)));
 }
 
@@ -187,39 +198,24 @@ Result<std::size_t, SocketError> TlsStream::SendSome(const void* data, std::size
   if (size == 0) return std::size_t{0};
   SSL* ssl = impl_->ssl.get();
   const bool timed = timeoutMs >= 0;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timed ? timeoutMs : 0);
-  for (;;) {
-    ERR_clear_error();
-    std::size_t n = 0;
-    // Partial writes are on: success means at least one whole record went out.
-    const int r = SSL_write_ex(ssl, data, size, &n);
-    if (r == 1) return n;
-    const int e = SSL_get_error(ssl, r);
-    if (!WantsIo(e)) return Err{SocketError::SendFailed};
-    const Wait w = WaitFor(impl_->bio.fd, e, timed, deadline);
-    if (w == Wait::TimedOut) return Err{SocketError::TimedOut};
-    if (w == Wait::Failed) return Err{SocketError::SendFailed};
-  }
+  std::size_t n = 0;
+  // Partial writes are on: success means at least one whole record went out.
+  auto done = Drive(ssl, impl_->bio, timed, Clock::now() + std::chrono::milliseconds(timed ? timeoutMs : 0),
+                    SocketError::SendFailed, [&] { return SSL_write_ex(ssl, data, size, &n); });
+  if (!done) return Err{done.error()};
+  if (*done != 1) return Err{SocketError::SendFailed};
+  return n;
 }
 
 Result<std::size_t, SocketError> TlsStream::Receive(void* buffer, std::size_t size, int timeoutMs) {
   if (!IsOpen()) return Err{SocketError::Closed};
   SSL* ssl = impl_->ssl.get();
   const bool timed = timeoutMs >= 0;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timed ? timeoutMs : 0);
-  for (;;) {
-    ERR_clear_error();
-    std::size_t n = 0;
-    const int r = SSL_read_ex(ssl, buffer, size, &n);
-    if (r == 1) return n;
-    const int e = SSL_get_error(ssl, r);
-    if (e == SSL_ERROR_ZERO_RETURN) return std::size_t{0};
-    if (e == SSL_ERROR_SYSCALL && impl_->bio.eof) return std::size_t{0};
-    if (!WantsIo(e)) return Err{SocketError::ReceiveFailed};
-    const Wait w = WaitFor(impl_->bio.fd, e, timed, deadline);
-    if (w == Wait::TimedOut) return Err{SocketError::TimedOut};
-    if (w == Wait::Failed) return Err{SocketError::ReceiveFailed};
-  }
+  std::size_t n = 0;
+  auto done = Drive(ssl, impl_->bio, timed, Clock::now() + std::chrono::milliseconds(timed ? timeoutMs : 0),
+                    SocketError::ReceiveFailed, [&] { return SSL_read_ex(ssl, buffer, size, &n); });
+  if (!done) return Err{done.error()};
+  return *done == 1 ? n : std::size_t{0};
 }
 
 Result<bool, SocketError> TlsStream::Poll(int timeoutMs) {

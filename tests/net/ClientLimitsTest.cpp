@@ -1,8 +1,6 @@
 // The client's limits against loopback services that would otherwise hold it: answers that never
 // end, and a service that takes an upload a little at a time.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "net/HttpClient.h"
+#include "net/LoopbackListener.h"
 #include "support/TempFile.h"
 
 namespace tv::net {
@@ -26,17 +25,9 @@ class StreamServer {
  public:
   explicit StreamServer(std::function<void(int fd, const std::atomic<bool>& stop)> serve, int receiveBuffer = 0)
       : serve_(std::move(serve)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    // Set before listening so accepted connections start with it (and a small window).
-    if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    ::listen(fd_, 4);
+    const test::LoopbackListener l = test::ListenOnLoopback(4, receiveBuffer);
+    fd_ = l.fd;
+    port_ = l.port;
     thread_ = std::thread([this] {
       while (!stop_) {
         pollfd p{fd_, POLLIN, 0};

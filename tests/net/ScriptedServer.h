@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "net/LoopbackListener.h"
+
 namespace tv::test {
 
 struct Reply {
@@ -36,17 +38,9 @@ struct Received {
 class ScriptedServer {
  public:
   explicit ScriptedServer(int backlog = 8) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    ::listen(fd_, backlog);
+    const LoopbackListener l = ListenOnLoopback(backlog);
+    fd_ = l.fd;
+    port_ = l.port;
   }
   ~ScriptedServer() { Stop(); }
 

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "net/LoopbackListener.h"
+
 namespace tv::test {
 
 // A key and a certificate; a CA signs others.
@@ -94,17 +96,9 @@ class TlsTestServer {
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(ctx_, cert.cert());
     SSL_CTX_use_PrivateKey(ctx_, cert.key());
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    ::listen(fd_, 8);
+    const LoopbackListener l = ListenOnLoopback(8);
+    fd_ = l.fd;
+    port_ = l.port;
     thread_ = std::thread([this] { Loop(); });
   }
   ~TlsTestServer() {
