@@ -1,9 +1,5 @@
 #include "ServiceApp.h"
 
-#include "ConnectionThreads.h"
-
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -55,7 +51,6 @@ std::string Page(const std::string& title, const std::string& body) {
 
 void InstallRoutes(httplib::Server& server, const ServiceOptions& options, const ServiceStore& store) {
   server.set_payload_max_length(kMaxBodyBytes);
-  server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
 
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     static std::mutex mutex;
@@ -127,19 +122,6 @@ void InstallRoutes(httplib::Server& server, const ServiceOptions& options, const
       res.set_content(std::string(reason) + "\n", "text/plain");
     }
   });
-}
-
-int BindService(httplib::Server& server, const std::string& host, int port) {
-  socket_t listening = -1;
-  server.set_socket_options([&listening](socket_t sock) {
-    httplib::default_socket_options(sock);
-    listening = sock;
-  });
-  const int bound = port == 0 ? server.bind_to_any_port(host) : server.bind_to_port(host, port) ? port : -1;
-  server.set_socket_options(httplib::default_socket_options);
-  // Listening again on a listening socket only changes the length of its queue.
-  if (bound > 0 && listening >= 0) ::listen(listening, SOMAXCONN);
-  return bound;
 }
 
 }  // namespace tv::service

@@ -4,11 +4,12 @@
 #include <filesystem>
 
 #include "ServiceApp.h"
+#include "ServiceServer.h"
 
 namespace {
-httplib::Server* g_server = nullptr;
+tv::service::ServiceServer* g_server = nullptr;
 void StopOnSignal(int) {
-  if (g_server) g_server->stop();
+  if (g_server) g_server->Stop();
 }
 }  // namespace
 
@@ -36,10 +37,10 @@ int main(int argc, char** argv) {
   ServiceStore store(options.data);
   if (const std::size_t left = store.RemoveLeftovers())
     std::fprintf(stderr, "tovalin-service: removed %zu unfinished upload(s) of an earlier run\n", left);
-  httplib::Server server;
+  ServiceServer server;
   InstallRoutes(server, options, store);
 
-  const int port = BindService(server, options.host, options.port);
+  const int port = server.Bind(options.host, options.port);
   if (port <= 0) {
     std::fprintf(stderr, "tovalin-service: cannot listen on %s:%d\n", options.host.c_str(), options.port);
     return 1;
@@ -50,5 +51,5 @@ int main(int argc, char** argv) {
   g_server = &server;
   std::signal(SIGINT, StopOnSignal);
   std::signal(SIGTERM, StopOnSignal);
-  return server.listen_after_bind() ? 0 : 1;
+  return server.Serve() ? 0 : 1;
 }

@@ -11,12 +11,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "ServiceServer.h"
 #include "ServiceStore.h"
 #include "net/HttpClient.h"
 #include "service/ServiceProcess.h"
@@ -198,6 +200,63 @@ TEST(ServiceHostile, SlowClientsDoNotKeepOthersWaiting) {
   stop = true;
   drip.join();
   for (int fd : slow) ::close(fd);
+}
+
+// The pace rule itself, on a server in this process with a short grace: a request dripping its
+// head is cut off soon after the grace, while a slow upload that keeps the pace goes through.
+TEST(ServiceHostile, ARequestThatFallsBehindThePaceIsCutOffOneThatKeepsItIsServed) {
+  service::ServiceServer server(service::RequestPace{1000, 1000});
+  server.Post("/up", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(std::to_string(req.body.size()), "text/plain");
+  });
+  const int port = server.Bind("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.Serve(); });
+
+  // Five bytes a second against a pace of a thousand.
+  const auto dripping = [port] {
+    const int fd = ConnectTo(port);
+    const std::string head = "POST /up HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+    const auto start = Clock::now();
+    for (std::size_t i = 0; Clock::now() - start < std::chrono::seconds(10); ++i) {
+      if (::send(fd, &head[i % head.size()], 1, MSG_NOSIGNAL) != 1) break;
+      pollfd p{fd, POLLIN, 0};
+      char c;
+      if (::poll(&p, 1, 200) > 0 && ::recv(fd, &c, 1, MSG_DONTWAIT) <= 0) break;
+    }
+    ::close(fd);
+    return Clock::now() - start;
+  };
+  // Ten kilobytes a second for two seconds: longer than the grace, well within the pace.
+  const auto keeping = [port] {
+    const int fd = ConnectTo(port);
+    const std::string head = "POST /up HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 20000\r\n\r\n";
+    (void)::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    const std::string piece(1000, 'k');
+    for (int i = 0; i < 20; ++i) {
+      (void)::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string answer;
+    char buf[1024];
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, 5000) > 0) {
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      answer.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+  };
+  auto cut = std::async(std::launch::async, dripping);
+  const std::string answer = keeping();
+  const auto lasted = cut.get();
+  EXPECT_GE(lasted, std::chrono::milliseconds(900));
+  EXPECT_LT(lasted, std::chrono::seconds(4));
+  EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
+  EXPECT_NE(answer.find("\r\n\r\n20000"), std::string::npos) << answer;
+  server.Stop();
+  serving.join();
 }
 
 TEST(ServiceHostile, TwoHundredUploadsAtOnceOfTheSameAndOfDifferentPictures) {
