@@ -3,8 +3,9 @@
 # Each hiding of the main window runs the update check, which fails here (nothing listens at the
 # service address) and shows its "Error" balloon: first through the notification service, then,
 # with the service gone, as the program's own balloon at the tray icon (a click dismisses it), and
-# through the service again once a new one has started. The program never ends on the way; at the
-# end "Exit" from the tray menu ends it with status 0.
+# through the service again once a new one has started; a service replaced between two balloons
+# is never asked to close a notification of its predecessor. The program never ends on the way; at
+# the end "Exit" from the tray menu ends it with status 0.
 set -euo pipefail
 : "${TOVALIN_PROGRAM:?the program path}"
 : "${TOVALIN_X11CLOSE:?the close helper path}"
@@ -27,8 +28,11 @@ start_notifications() {
 # Shows the main window from the tray and closes it again, which runs an update check.
 show_and_hide() {
   local icon
+  echo "show and hide: $1"
   e2e_wait_until 10 e2e_tray_icon >/dev/null || e2e_fail "no icon in the tray"
   icon=$(e2e_tray_icon)
+  # Two clicks on the icon within the double-click time would make a double click.
+  sleep 0.6
   xdotool mousemove --window "$icon" 8 8 click 1
   e2e_wait_until 10 e2e_mapped "$WID" || e2e_fail "a click on the icon did not show the window"
   "$TOVALIN_X11CLOSE" "$WID"
@@ -59,7 +63,7 @@ kill "$SVC"
 wait "$SVC" 2>/dev/null || true
 SVC=
 sent=$(error_balloons "$FIRST")
-show_and_hide
+show_and_hide "without a service"
 e2e_wait_until 10 e2e_popup_window "$WID" >/dev/null ||
   e2e_fail "no balloon of the program's own showed with the notification service gone"
 TIP=$(e2e_popup_window "$WID")
@@ -72,12 +76,25 @@ e2e_wait_until 10 not_mapped "$TIP" || e2e_fail "a click did not dismiss the pro
 
 # ---- a new service comes: balloons go there again ----------------------------------------------
 start_notifications "$SECOND"
-show_and_hide
+show_and_hide "with a new service"
 e2e_wait_until 10 more_error_balloons "$SECOND" 0 ||
   e2e_fail "the balloon did not reach the new notification service: $(cat "$SECOND")"
 if e2e_popup_window "$WID" >/dev/null; then e2e_fail "the program's own balloon showed beside the service's"; fi
 echo "balloon through the new notification service"
 kill -0 "$PID" || e2e_fail "the program ended"
+
+# ---- the service is replaced between two balloons: the new one is asked only about its own ------
+THIRD="$RUN_DIR/third.jsonl"
+kill "$SVC"
+wait "$SVC" 2>/dev/null || true
+start_notifications "$THIRD"
+show_and_hide "with a replacing service"
+e2e_wait_until 10 more_error_balloons "$THIRD" 0 ||
+  e2e_fail "the balloon did not reach the replacing notification service: $(cat "$THIRD")"
+if grep -q '"close-request"' "$THIRD"; then
+  e2e_fail "the replacing service was asked to close a notification it never showed: $(cat "$THIRD")"
+fi
+echo "balloon through the replacing notification service"
 
 # ---- "Exit" from the tray menu ends the program with status 0 -----------------------------------
 ICON=$(e2e_tray_icon) || e2e_fail "no icon in the tray"

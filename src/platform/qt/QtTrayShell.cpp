@@ -139,6 +139,7 @@ struct QtTrayShell::Impl {
   NotificationSignals dbusSignals;
   bool signalsConnected = false;
   std::optional<bool> bodyMarkup;
+  QString notifyOwner;  // the connection of the service that issued the ids in `balloons`
   HWND watchWindow = 0;
   UINT watchMsg = 0;
   bool hostPresent = false;
@@ -206,7 +207,24 @@ struct QtTrayShell::Impl {
     return *bodyMarkup;
   }
 
+  // A notification service that went away took its balloons with it, and its ids mean nothing to
+  // a successor (which may have given the same ids to other programs): forget them, report the
+  // balloons hidden, and ask the successor about markup afresh.
+  void ForgetGoneService() {
+    if (notifyOwner.isEmpty()) return;
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (bus && bus->serviceOwner(kNotifyService).value() == notifyOwner) return;
+    notifyOwner.clear();
+    bodyMarkup.reset();
+    const auto gone = std::move(balloons);
+    balloons.clear();
+    clicked.clear();
+    for (auto& [key, e] : entries) e.notification = 0;
+    for (const auto& [id, t] : gone) Callback(t, NIN_BALLOONHIDE);
+  }
+
   void CloseBalloon(Entry& e) {
+    ForgetGoneService();
     if (e.notification) {
       QDBusMessage m = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyInterface,
                                                       QStringLiteral("CloseNotification"));
@@ -224,6 +242,7 @@ struct QtTrayShell::Impl {
     const QString title = QString::fromStdString(data.szInfoTitle);
     QString body = QString::fromStdString(data.szInfo);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ForgetGoneService();
     if (NotificationServiceRunning()) {
       ConnectSignals();
       if (BodyMarkup()) body = body.toHtmlEscaped();
@@ -238,6 +257,7 @@ struct QtTrayShell::Impl {
       if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return false;
       e.notification = r.arguments().at(0).toUInt();
       balloons[e.notification] = e.target;
+      notifyOwner = r.service();
       Callback(e.target, NIN_BALLOONSHOW);
       return true;
     }
