@@ -4,8 +4,9 @@
 
 namespace tv {
 
-// The http:// address of the web service, without a trailing slash. Defaults to the bundled
-// service on loopback; TOVALIN_SERVICE_URL or --service URL point the program elsewhere.
+// The http:// or https:// address of the web service, without a trailing slash. Defaults to
+// the bundled service on loopback; TOVALIN_SERVICE_URL or --service URL point the program
+// elsewhere.
 const std::string& ServiceBaseUrl();
 void SetServiceBaseUrl(const std::string& url);
 
