@@ -106,11 +106,11 @@ struct Upload {
   std::unique_ptr<FormData> form;
 };
 
-std::vector<Upload> MakeUploads(const std::vector<std::tuple<std::string, std::string, std::string>>& specs) {
+std::vector<Upload> MakeUploads(const std::vector<std::tuple<std::string, std::string, std::string>>& plans) {
   std::vector<Upload> uploads;
   const auto old = fs::current_path();
   int n = 0;
-  for (const auto& [label, name, bytes] : specs) {
+  for (const auto& [label, name, bytes] : plans) {
     Upload u{label, name, bytes, nullptr, nullptr};
     u.file = std::make_unique<test::TempFile>("upload-" + std::to_string(n++) + "/" + name, bytes);
     fs::current_path(u.file->path.parent_path());
@@ -264,12 +264,12 @@ TEST(ServiceHostile, TwoHundredUploadsAtOnceOfTheSameAndOfDifferentPictures) {
   ASSERT_TRUE(service.ok());
   constexpr int kUploads = 200;
   const std::string same = FakeJpeg(60000, 3);
-  std::vector<std::tuple<std::string, std::string, std::string>> specs;
+  std::vector<std::tuple<std::string, std::string, std::string>> plans;
   for (int i = 0; i < kUploads; ++i) {
-    if (i % 2 == 0) specs.emplace_back("12.12.2026", "3000000000.jpg", same);
-    else specs.emplace_back("12/12/26", std::to_string(3000000000u + i) + ".jpg", FakeJpeg(40000 + i * 100, i));
+    if (i % 2 == 0) plans.emplace_back("12.12.2026", "3000000000.jpg", same);
+    else plans.emplace_back("12/12/26", std::to_string(3000000000u + i) + ".jpg", FakeJpeg(40000 + i * 100, i));
   }
-  auto uploads = MakeUploads(specs);
+  auto uploads = MakeUploads(plans);
   std::vector<std::string> outcome(kUploads);
   std::vector<std::thread> threads;
   for (int i = 0; i < kUploads; ++i)
@@ -298,10 +298,10 @@ TEST(ServiceHostile, ACrashInTheMiddleOfUploadsLosesNoAcceptedPictureAndShowsNoP
   ASSERT_TRUE(service->ok());
   const fs::path data = service->data;
   constexpr int kUploads = 40;
-  std::vector<std::tuple<std::string, std::string, std::string>> specs;
+  std::vector<std::tuple<std::string, std::string, std::string>> plans;
   for (int i = 0; i < kUploads; ++i)
-    specs.emplace_back("12.12.2026", std::to_string(100 + i % 20) + ".jpg", FakeJpeg(1000000 + i * 1000, 100 + i));
-  auto uploads = MakeUploads(specs);
+    plans.emplace_back("12.12.2026", std::to_string(100 + i % 20) + ".jpg", FakeJpeg(1000000 + i * 1000, 100 + i));
+  auto uploads = MakeUploads(plans);
   std::vector<int> accepted(kUploads, 0);
   std::atomic<int> done{0};
   std::vector<std::thread> threads;
