@@ -38,7 +38,8 @@ e2e_wait_until 10 not_mapped "$WID" || e2e_fail "the main window did not go into
 hidden=$(now_ms)
 echo "main window $WID shown for about $((hidden - shown)) ms"
 [ $((hidden - shown)) -le 3000 ] || e2e_fail "the window stayed $((hidden - shown)) ms before going into the tray"
-out_of_taskbar "$WID" || e2e_fail "the window in the tray is still listed: $(wm_state "$WID")"
+# The listing changes when the hiding ends, after the update check that hiding runs.
+e2e_wait_until 5 out_of_taskbar "$WID" || e2e_fail "the window in the tray is still listed: $(wm_state "$WID")"
 kill -0 "$PID" || e2e_fail "the program ended"
 
 ICON=
@@ -56,7 +57,7 @@ e2e_shot shown-again
 # ---- closing the window sends it to the tray ------------------------------------------------------
 "$TOVALIN_X11CLOSE" "$WID"
 e2e_wait_until 10 not_mapped "$WID" || e2e_fail "closing did not hide the window"
-out_of_taskbar "$WID" || e2e_fail "the closed window is still listed: $(wm_state "$WID")"
+e2e_wait_until 5 out_of_taskbar "$WID" || e2e_fail "the closed window is still listed: $(wm_state "$WID")"
 sleep 0.3
 kill -0 "$PID" || e2e_fail "closing ended the program"
 
