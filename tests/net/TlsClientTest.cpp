@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "Unit1/Unit1Network.h"
 #include "framework/graphics/TBitmap.h"
 #include "net/HttpClient.h"
+#include "net/ScriptedServer.h"
 #include "net/ServiceContract.h"
 #include "net/TlsTestServer.h"
 #include "support/TempFile.h"
@@ -104,6 +106,21 @@ TEST_F(TlsClient, RefusesWhatDoesNotVerifyBeforeSendingAnything) {
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_FALSE(client.Connected());
   }
+}
+
+TEST_F(TlsClient, AServiceThatNeverAnswersTheHandshakeTimesOut) {
+  test::ScriptedServer server;
+  test::Reply deaf;
+  deaf.deaf = true;
+  server.Script({deaf});
+  server.Start();
+  net::HttpClient client(net::NetLimits{500, 2000}, platform::TlsTrust{caFile_});
+  const auto start = std::chrono::steady_clock::now();
+  auto body = client.HttpGet("https://127.0.0.1:" + std::to_string(server.port()) + "/version/serv.kv");
+  ASSERT_FALSE(body.ok());
+  EXPECT_EQ(body.error(), net::NetError::TimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  server.Stop();
 }
 
 TEST_F(TlsClient, TheSystemStoreCanBeReplacedThroughSslCertFile) {
