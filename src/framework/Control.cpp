@@ -323,6 +323,7 @@ void TControl::HandleMouseMessage(TMessage& m) {
 }
 
 void TControl::WndProc(TMessage& m) {
+  if (TLookData* data = LookData(); data && data->LookMessage(m)) return;
   if (IsMouseMessage(m.Msg)) {
     if (!(controlStyle_ & csNoStdEvents)) HandleMouseMessage(m);
     return;

@@ -110,6 +110,17 @@ void SetKeyboardShiftState(TShiftState shift);
 // WM_MOUSEMOVE and the button down, up and double-click messages (not the wheel).
 constexpr bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK; }
 
+// ---- look data ---------------------------------------------------------------------------------
+
+// What a look keeps for one control (a skin's section binding and its cache). A control class with
+// data of its own returns it from LookData; a look may attach data to a plain control.
+class TLookData {
+ public:
+  virtual ~TLookData() = default;
+  // Sees each message the control's WndProc reaches first; true when it took the message.
+  virtual bool LookMessage(TMessage& /*message*/) { return false; }
+};
+
 // ---- TControl ----------------------------------------------------------------------------------
 
 class TControl : public TComponent {
@@ -241,6 +252,12 @@ class TControl : public TComponent {
   virtual void Resize();
 
   virtual bool IsWindowed() const { return false; }
+  // The class name, by which a look chooses how to paint a plain control.
+  virtual const char* ClassName() const { return "TControl"; }
+  // The look's data for this control: the class's own, else what a look attached (or nullptr).
+  virtual TLookData* LookData() { return lookData_.get(); }
+  TLookData* AttachedLookData() const { return lookData_.get(); }
+  void AttachLookData(std::unique_ptr<TLookData> data) { lookData_ = std::move(data); }
   // The control as a top-level window, for the root of a tree (forms); nullptr for the others.
   virtual TControlHost* AsHost() { return nullptr; }
   const TControlHost* AsHost() const { return const_cast<TControl*>(this)->AsHost(); }
@@ -286,6 +303,7 @@ class TControl : public TComponent {
   TControlStyle controlStyle_ = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
   TControlState controlState_ = 0;
   TWndMethod windowProc_;
+  std::unique_ptr<TLookData> lookData_;
 };
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/Control.h"
 #include "framework/graphics/TBitmap.h"
 
 namespace tv {
@@ -36,6 +37,11 @@ TLook& Look() {
 }
 
 void SetLook(TLook* look) { gLook = look; }
+
+void TLook::ControlCaption(TCanvas& canvas, TControl& control, const std::string& text, TRect r, UINT format,
+                           int /*state*/, TColor color) {
+  DrawCaption(canvas, text, r, format, control.IsEnabledInTree(), color);
+}
 
 void TClassicLook::Frame3D(TCanvas& canvas, TRect& r, TColor topLeft, TColor bottomRight) {
   if (r.IsEmpty()) return;

@@ -15,6 +15,13 @@ enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
 enum class TArrow : std::uint8_t { Up, Down, Left, Right };
 
+class TControl;
+
+// A control's state as its look paints it.
+enum TLookState : int { lsNormal = 0, lsHot = 1, lsPressed = 2 };
+// The mark of a check box.
+enum TCheckMark : int { cmUnchecked = 0, cmChecked = 1, cmGrayed = 2 };
+
 class TLook {
  public:
   virtual ~TLook() = default;
@@ -41,6 +48,21 @@ class TLook {
                            TColor color) = 0;
   // The focus rectangle.
   virtual void DrawFocus(TCanvas& canvas, const TRect& r) = 0;
+
+  // ---- whole controls: a control paints through these and falls back to its classic face ----
+  // Paints the control's face (background and frame) over its whole client area in the state;
+  // false when this look leaves the control to the classic primitives above.
+  virtual bool PaintFace(TCanvas& /*canvas*/, TControl& /*control*/, int /*state*/) { return false; }
+  // The control's caption in the state: DrawCaption in the colour this look gives the control.
+  virtual void ControlCaption(TCanvas& canvas, TControl& control, const std::string& text, TRect r, UINT format,
+                              int state, TColor color);
+  // The box of a check box with its mark, filling box; false: the classic box.
+  virtual bool PaintCheckBox(TCanvas& /*canvas*/, TControl& /*control*/, const TRect& /*box*/, TCheckMark /*mark*/,
+                             int /*state*/) {
+    return false;
+  }
+  // Whether the face this look paints for the control shows focus itself (no focus rectangle).
+  virtual bool ShowsFocus(TControl& /*control*/) { return false; }
 };
 
 // The grey 3-D look: raised buttons, sunken fields, etched frames, embossed disabled text.

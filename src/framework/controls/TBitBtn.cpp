@@ -23,7 +23,8 @@ TBitmap Silhouette(const TBitmap& glyph, TColor color) {
 }  // namespace
 
 void DrawGlyphAndCaption(TCanvas& canvas, const TRect& face, TBitmap* glyph, const std::string& caption,
-                         TButtonLayout layout, int margin, int spacing, bool enabled, TColor textColor) {
+                         TButtonLayout layout, int margin, int spacing, TControl& control, int state) {
+  const bool enabled = control.IsEnabledInTree();
   const bool hasGlyph = glyph && !glyph->Empty();
   const TSize text = caption.empty() ? TSize{0, 0} : TSize{canvas.TextWidth(caption), canvas.TextHeight(caption)};
   const int gw = hasGlyph ? glyph->Width() : 0;
@@ -68,7 +69,8 @@ void DrawGlyphAndCaption(TCanvas& canvas, const TRect& face, TBitmap* glyph, con
   }
   if (!caption.empty()) {
     TRect tr{tp.X, tp.Y, tp.X + text.cx, tp.Y + text.cy};
-    Look().DrawCaption(canvas, caption, tr, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP, enabled, textColor);
+    Look().ControlCaption(canvas, control, caption, tr, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP, state,
+                          control.Font().Color());
   }
 }
 
@@ -101,7 +103,7 @@ void TBitBtn::SetMargin(int v) {
 void TBitBtn::Paint(TCanvas& canvas) {
   canvas.Font().Assign(Font());
   const TRect face = PaintFrame(canvas);
-  DrawGlyphAndCaption(canvas, face, &glyph_, Caption(), layout_, margin_, spacing_, IsEnabledInTree(), Font().Color());
+  DrawGlyphAndCaption(canvas, face, &glyph_, Caption(), layout_, margin_, spacing_, *this, LookState());
   PaintFocus(canvas);
 }
 

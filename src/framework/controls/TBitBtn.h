@@ -11,6 +11,7 @@ enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGly
 class TBitBtn : public TButton {
  public:
   explicit TBitBtn(TComponent* owner);
+  const char* ClassName() const override { return "TBitBtn"; }
 
   TBitmap& Glyph() { return glyph_; }
   const TBitmap& Glyph() const { return glyph_; }
@@ -33,8 +34,9 @@ class TBitBtn : public TButton {
   int margin_ = -1;
 };
 
-// Lays a glyph and a caption out in a button face (shared with the speed button). Draws both.
+// Lays a glyph and a caption out in a button face (shared with the speed button). Draws both, the
+// caption in the look of the control in its state.
 void DrawGlyphAndCaption(TCanvas& canvas, const TRect& face, TBitmap* glyph, const std::string& caption,
-                         TButtonLayout layout, int margin, int spacing, bool enabled, TColor textColor);
+                         TButtonLayout layout, int margin, int spacing, TControl& control, int state);
 
 }  // namespace tv

@@ -95,6 +95,11 @@ TRect TButton::FaceRect() const {
   return r.Inflated(-2, -2);
 }
 
+int TButton::LookState() const {
+  if (pressed_) return lsPressed;
+  return (hot_ || Focused()) && IsEnabledInTree() ? lsHot : lsNormal;
+}
+
 TRect TButton::PaintFrame(TCanvas& canvas) {
   TRect r = ClientRect();
   if (IsActiveDefault()) {
@@ -102,14 +107,14 @@ TRect TButton::PaintFrame(TCanvas& canvas) {
     canvas.FrameRect(r);
     r = r.Inflated(-1, -1);
   }
-  Look().ButtonFace(canvas, r, pressed_, Color());
+  if (!Look().PaintFace(canvas, *this, LookState())) Look().ButtonFace(canvas, r, pressed_, Color());
   TRect face = r.Inflated(-2, -2);
   if (pressed_) face.Offset(1, 1);
   return face;
 }
 
 void TButton::PaintFocus(TCanvas& canvas) {
-  if (!Focused()) return;
+  if (!Focused() || Look().ShowsFocus(*this)) return;
   TRect f = ClientRect().Inflated(-4, -4);
   if (IsActiveDefault()) f = f.Inflated(-1, -1);
   Look().DrawFocus(canvas, f);
@@ -118,8 +123,8 @@ void TButton::PaintFocus(TCanvas& canvas) {
 void TButton::Paint(TCanvas& canvas) {
   canvas.Font().Assign(Font());
   const TRect face = PaintFrame(canvas);
-  Look().DrawCaption(canvas, Caption(), face, DT_CENTER | DT_VCENTER | DT_SINGLELINE, IsEnabledInTree(),
-                       Font().Color());
+  Look().ControlCaption(canvas, *this, Caption(), face, DT_CENTER | DT_VCENTER | DT_SINGLELINE, LookState(),
+                        Font().Color());
   PaintFocus(canvas);
 }
 

@@ -16,6 +16,7 @@ class TCanvas;
 class TButton : public TPressBase<TWinControl> {
  public:
   explicit TButton(TComponent* owner);
+  const char* ClassName() const override { return "TButton"; }
 
   bool Default() const { return default_; }
   void SetDefault(bool v);
@@ -36,6 +37,8 @@ class TButton : public TPressBase<TWinControl> {
   void KeyDown(std::uint16_t& key, TShiftState shift) override;
   void KeyUp(std::uint16_t& key, TShiftState shift) override;
   void DoExit() override;
+  // Normal, hot (pointer over or focused) or pressed, for the look.
+  int LookState() const;
   // The face inside the frame, where captions and glyphs go.
   TRect FaceRect() const;
   // Paints the frame (default frame, raised or pressed) and the face; returns the content rect.

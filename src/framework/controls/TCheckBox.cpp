@@ -84,14 +84,20 @@ void TCheckBox::WndProc(TMessage& m) {
 
 void TCheckBox::Paint(TCanvas& canvas) {
   const TRect r = ClientRect();
-  canvas.Brush().SetColor(Color());
-  canvas.FillRect(r);
-  TRect box = BoxRect();
-  Look().SunkenFrame(canvas, box);
   const bool enabled = IsEnabledInTree();
-  canvas.Brush().SetColor(pressed_ || !enabled ? clBtnFace : clWindow);
-  canvas.FillRect(box);
-  if (state_ != cbUnchecked) Look().DrawCheck(canvas, box, state_ == cbGrayed || !enabled ? clBtnShadow : clWindowText);
+  const int look = pressed_ ? lsPressed : ((hot_ || Focused()) && enabled ? lsHot : lsNormal);
+  if (!Look().PaintFace(canvas, *this, look)) {
+    canvas.Brush().SetColor(Color());
+    canvas.FillRect(r);
+  }
+  const TCheckMark mark = state_ == cbChecked ? cmChecked : (state_ == cbGrayed ? cmGrayed : cmUnchecked);
+  if (!Look().PaintCheckBox(canvas, *this, BoxRect(), mark, look)) {
+    TRect box = BoxRect();
+    Look().SunkenFrame(canvas, box);
+    canvas.Brush().SetColor(pressed_ || !enabled ? clBtnFace : clWindow);
+    canvas.FillRect(box);
+    if (state_ != cbUnchecked) Look().DrawCheck(canvas, box, state_ == cbGrayed || !enabled ? clBtnShadow : clWindowText);
+  }
   canvas.Font().Assign(Font());
   const TRect b = BoxRect();
   TRect text = r;
@@ -100,7 +106,7 @@ void TCheckBox::Paint(TCanvas& canvas) {
   else
     text.Left = b.Right + 4;
   if (!Caption().empty()) {
-    Look().DrawCaption(canvas, Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled, Font().Color());
+    Look().ControlCaption(canvas, *this, Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, look, Font().Color());
     if (Focused()) {
       TRect calc = text;
       canvas.DrawText(Caption(), calc, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);

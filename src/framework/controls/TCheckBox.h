@@ -14,6 +14,7 @@ enum TCheckBoxState : std::uint8_t { cbUnchecked, cbChecked, cbGrayed };
 class TCheckBox : public TPressBase<TWinControl> {
  public:
   explicit TCheckBox(TComponent* owner);
+  const char* ClassName() const override { return "TCheckBox"; }
 
   bool Checked() const { return state_ == cbChecked; }
   void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }

@@ -19,6 +19,7 @@ class TComboListForm;
 class TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* owner);
+  const char* ClassName() const override { return "TComboBox"; }
   ~TComboBox() override;
   void BeforeDestruction() override;
 

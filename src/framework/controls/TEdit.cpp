@@ -364,11 +364,14 @@ void TEdit::WndProc(TMessage& m) {
 
 void TEdit::Paint(TCanvas& canvas) {
   TRect r = ClientRect();
-  if (borderStyle_ == bsSingle) Look().SunkenFrame(canvas, r);
   const bool enabled = IsEnabledInTree();
-  const TColor back = enabled ? Color() : clBtnFace;
-  canvas.Brush().SetColor(back);
-  canvas.FillRect(r);
+  const bool skinned = Look().PaintFace(canvas, *this, Focused() && enabled ? lsHot : lsNormal);
+  const TColor back = enabled || skinned ? Color() : clBtnFace;
+  if (!skinned) {
+    if (borderStyle_ == bsSingle) Look().SunkenFrame(canvas, r);
+    canvas.Brush().SetColor(back);
+    canvas.FillRect(r);
+  }
   const TRect area = TextArea();
   canvas.IntersectClipRect(area);
   canvas.Font().Assign(Font());

@@ -16,6 +16,7 @@ namespace tv {
 class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* owner);
+  const char* ClassName() const override { return "TEdit"; }
 
   // 0 = no limit. Existing text is not cut when the limit is lowered.
   int MaxLength() const { return maxLength_; }

@@ -12,9 +12,17 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
 
 void TGroupBox::Paint(TCanvas& canvas) {
   const TRect r = ClientRect();
+  canvas.Font().Assign(Font());
+  if (Look().PaintFace(canvas, *this, lsNormal)) {
+    // The skinned frame takes the whole box; the caption sits in a band at its top.
+    if (Caption().empty()) return;
+    TRect band{6, 0, r.Right - 6, canvas.TextHeight("0") + 2};
+    Look().ControlCaption(canvas, *this, Caption(), band, DT_LEFT | DT_VCENTER | DT_SINGLELINE, lsNormal,
+                          Font().Color());
+    return;
+  }
   canvas.Brush().SetColor(Color());
   canvas.FillRect(r);
-  canvas.Font().Assign(Font());
   const int textHeight = canvas.TextHeight("0");
   TRect frame = r;
   frame.Top += textHeight / 2;

@@ -7,6 +7,7 @@ namespace tv {
 class TGroupBox : public TWinControl {
  public:
   explicit TGroupBox(TComponent* owner);
+  const char* ClassName() const override { return "TGroupBox"; }
   void Paint(TCanvas& canvas) override;
 };
 

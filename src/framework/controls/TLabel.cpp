@@ -121,7 +121,7 @@ void TLabel::Paint(TCanvas& canvas) {
     const int offset = layout_ == tlCenter ? (r.Height() - size.cy) / 2 : r.Height() - size.cy;
     tr.Top += offset;
   }
-  Look().DrawCaption(canvas, Caption(), tr, TextFormat(), IsEnabledInTree(), Font().Color());
+  Look().ControlCaption(canvas, *this, Caption(), tr, TextFormat(), lsNormal, Font().Color());
 }
 
 }  // namespace tv

@@ -9,6 +9,7 @@ namespace tv {
 class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* owner);
+  const char* ClassName() const override { return "TLabel"; }
 
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);

@@ -1,5 +1,6 @@
 #include "framework/controls/TPanel.h"
 
+#include "framework/controls/Look.h"
 #include "framework/graphics/TCanvas.h"
 
 namespace tv {
@@ -80,17 +81,21 @@ void TPanel::AlignControls(TRect& rect) {
 
 void TPanel::Paint(TCanvas& canvas) {
   TRect r = ClientRect();
-  canvas.Brush().SetColor(Color());
-  canvas.FillRect(r);
-  Bevel(canvas, r, bevelOuter_, bevelWidth_);
-  r = r.Inflated(-borderWidth_, -borderWidth_);
-  Bevel(canvas, r, bevelInner_, bevelWidth_);
+  if (Look().PaintFace(canvas, *this, lsNormal)) {
+    r = InnerRect();
+  } else {
+    canvas.Brush().SetColor(Color());
+    canvas.FillRect(r);
+    Bevel(canvas, r, bevelOuter_, bevelWidth_);
+    r = r.Inflated(-borderWidth_, -borderWidth_);
+    Bevel(canvas, r, bevelInner_, bevelWidth_);
+  }
   if (Caption().empty()) return;
   canvas.Font().Assign(Font());
   UINT format = DT_SINGLELINE | DT_VCENTER;
   if (alignment_ == taCenter) format |= DT_CENTER;
   if (alignment_ == taRightJustify) format |= DT_RIGHT;
-  Look().DrawCaption(canvas, Caption(), r, format, IsEnabledInTree(), Font().Color());
+  Look().ControlCaption(canvas, *this, Caption(), r, format, lsNormal, Font().Color());
 }
 
 }  // namespace tv

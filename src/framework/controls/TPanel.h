@@ -12,6 +12,7 @@ enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 class TPanel : public TWinControl {
  public:
   explicit TPanel(TComponent* owner);
+  const char* ClassName() const override { return "TPanel"; }
 
   TBevelCut BevelOuter() const { return bevelOuter_; }
   void SetBevelOuter(TBevelCut v);

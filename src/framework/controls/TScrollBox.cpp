@@ -221,9 +221,11 @@ void TScrollBox::Paint(TCanvas& canvas) {
   // Children may have moved or resized since the last pass.
   UpdateScrollBars();
   TRect r{0, 0, Width(), Height()};
-  canvas.Brush().SetColor(Color());
-  canvas.FillRect(r);
-  if (borderStyle_ == bsSingle) Look().SunkenFrame(canvas, r);
+  if (!Look().PaintFace(canvas, *this, lsNormal)) {
+    canvas.Brush().SetColor(Color());
+    canvas.FillRect(r);
+    if (borderStyle_ == bsSingle) Look().SunkenFrame(canvas, r);
+  }
   PaintBar(canvas, sbHorizontal);
   PaintBar(canvas, sbVertical);
   if (horz_.showing_ && vert_.showing_) {

@@ -66,6 +66,7 @@ class TScrollBox : public TWinControl {
   static constexpr int kScrollBarSize = 16;
 
   explicit TScrollBox(TComponent* owner);
+  const char* ClassName() const override { return "TScrollBox"; }
 
   TControlScrollBar& HorzScrollBar() { return horz_; }
   TControlScrollBar& VertScrollBar() { return vert_; }

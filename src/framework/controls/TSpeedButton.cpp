@@ -87,10 +87,16 @@ void TSpeedButton::Released() {
 void TSpeedButton::Paint(TCanvas& canvas) {
   const TRect r = ClientRect();
   const bool sunk = pressed_ || down_;
-  canvas.Brush().SetColor(down_ && !pressed_ ? cl3DLight : Color());
-  canvas.FillRect(r);
+  const int state = sunk ? lsPressed : (hot_ && IsEnabledInTree() ? lsHot : lsNormal);
+  const bool skinned = Look().PaintFace(canvas, *this, state);
+  if (!skinned) {
+    canvas.Brush().SetColor(down_ && !pressed_ ? cl3DLight : Color());
+    canvas.FillRect(r);
+  }
   TRect face = r;
-  if (!flat_) {
+  if (skinned) {
+    face = face.Inflated(-1, -1);
+  } else if (!flat_) {
     Look().ButtonFrame(canvas, face, sunk);
   } else if (sunk) {
     Look().Frame3D(canvas, face, clBtnShadow, clBtnHighlight);
@@ -101,7 +107,7 @@ void TSpeedButton::Paint(TCanvas& canvas) {
   }
   if (sunk) face.Offset(1, 1);
   canvas.Font().Assign(Font());
-  DrawGlyphAndCaption(canvas, face, &glyph_, Caption(), layout_, margin_, spacing_, IsEnabledInTree(), Font().Color());
+  DrawGlyphAndCaption(canvas, face, &glyph_, Caption(), layout_, margin_, spacing_, *this, state);
 }
 
 }  // namespace tv

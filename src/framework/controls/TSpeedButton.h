@@ -12,6 +12,7 @@ namespace tv {
 class TSpeedButton : public TPressControl {
  public:
   explicit TSpeedButton(TComponent* owner);
+  const char* ClassName() const override { return "TSpeedButton"; }
 
   TBitmap& Glyph() { return glyph_; }
   void SetGlyph(const TBitmap& glyph);

@@ -72,12 +72,16 @@ void TToolButton::Paint(TCanvas& canvas) {
   TToolBar* bar = ToolBar();
   const bool flat = !bar || bar->Flat();
   const bool sunk = pressed_ || down_;
-  if (down_ && !pressed_) {
+  const int state = sunk ? lsPressed : (hot_ && IsEnabledInTree() ? lsHot : lsNormal);
+  const bool skinned = Look().PaintFace(canvas, *this, state);
+  if (down_ && !pressed_ && !skinned) {
     canvas.Brush().SetColor(cl3DLight);
     canvas.FillRect(r.Inflated(-1, -1));
   }
   TRect face = r;
-  if (sunk) {
+  if (skinned) {
+    face = face.Inflated(-1, -1);
+  } else if (sunk) {
     Look().Frame3D(canvas, face, clBtnShadow, clBtnHighlight);
   } else if (!flat || (hot_ && IsEnabledInTree())) {
     Look().Frame3D(canvas, face, clBtnHighlight, clBtnShadow);
@@ -100,7 +104,7 @@ void TToolButton::Paint(TCanvas& canvas) {
     TRect tr = face;
     tr.Top = textTop;
     const UINT format = DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | (hasImage ? DT_TOP : DT_VCENTER);
-    Look().DrawCaption(canvas, Caption(), tr, format, IsEnabledInTree(), Font().Color());
+    Look().ControlCaption(canvas, *this, Caption(), tr, format, state, Font().Color());
   }
 }
 

@@ -21,6 +21,7 @@ enum TToolButtonStyle : std::uint8_t { tbsButton, tbsCheck, tbsDropDown, tbsSepa
 class TToolButton : public TPressControl {
  public:
   explicit TToolButton(TComponent* owner);
+  const char* ClassName() const override { return "TToolButton"; }
 
   TToolButtonStyle Style() const { return style_; }
   void SetStyle(TToolButtonStyle s);
@@ -52,6 +53,7 @@ class TToolButton : public TPressControl {
 class TToolBar : public TWinControl {
  public:
   explicit TToolBar(TComponent* owner);
+  const char* ClassName() const override { return "TToolBar"; }
 
   bool ShowCaptions() const { return showCaptions_; }
   void SetShowCaptions(bool v);
