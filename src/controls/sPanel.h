@@ -19,9 +19,9 @@ class TsPanel : public TPanel {
   TsCommonData& SkinData() { return *skinData_; }
   const TsCommonData& SkinData() const { return *skinData_; }
 
-  // Whether the skin engine paints this control. No skinned look paints panels yet, so panels
-  // take the plain path.
-  bool SkinPainted() const { return false; }
+  TLookData* LookData() override { return skinData_.get(); }
+  // Whether the skin engine paints this control (its skin data is bound to a section).
+  bool SkinPainted() const { return skinData_->Skinned(); }
 
   // Raised after the panel's face is painted, on the same canvas.
   TsPaintEvent OnPaint;

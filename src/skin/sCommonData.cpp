@@ -2,6 +2,7 @@
 
 #include "framework/graphics/TCanvas.h"
 #include "skin/sSkinLoader.h"
+#include "skin/sSkinPaint.h"
 
 namespace tv {
 
@@ -175,7 +176,9 @@ void TsCommonData::ApplySectionColors() {
   const TsGeneralData* g = Section();
   if (!g || !owner_) return;
   if (kind_ == COC_TsCheckBox || kind_ == COC_TsRadioButton || kind_ == COC_TsLabel) return;
-  if (!customColor_) owner_->SetColor(ChangeHueSaturation(g->Props[0].Color, HueOffset(), Saturation()));
+  // A see-through section gives the control the colour it shows: its own mixed with the parent's.
+  const TColor color = g->Props[0].Transparency > 0 ? BackgroundColor(false) : g->Props[0].Color;
+  if (!customColor_) owner_->SetColor(ChangeHueSaturation(color, HueOffset(), Saturation()));
   if (!customFont_) owner_->Font().SetColor(ChangeHueSaturation(g->Props[0].FontColor, HueOffset(), Saturation()));
 }
 
@@ -234,6 +237,11 @@ bool TsCommonData::HandleSkinMessage(TMessage& message) {
       }
       message.Result = 1;
       return true;
+    case AC_GETBG:
+      if (!Skinned() || message.LParam == 0) return false;
+      AnswerBackground(*reinterpret_cast<TacBGInfo*>(message.LParam));
+      message.Result = 1;
+      return true;
     case AC_BEGINUPDATE:
       BeginUpdate();
       return true;
@@ -243,6 +251,72 @@ bool TsCommonData::HandleSkinMessage(TMessage& message) {
     default:
       return false;
   }
+}
+
+// ---- the cache ----------------------------------------------------------------------------------
+
+bool TsCommonData::HalfVisible() const {
+  const TWinControl* parent = owner_ ? owner_->Parent() : nullptr;
+  if (!parent) return false;
+  const TRect client = parent->ClientRect();
+  const TRect bounds = owner_->BoundsRect();
+  return IntersectRect(bounds, client) != bounds;
+}
+
+TsCommonData::ParentStamp TsCommonData::StampOfParent() const {
+  TWinControl* parent = owner_ ? owner_->Parent() : nullptr;
+  const TacBGInfo bg = GetParentBG(parent, owner_ ? TPoint{owner_->Left(), owner_->Top()} : TPoint{});
+  ParentStamp s;
+  s.BgType = bg.BgType;
+  s.Color = bg.Color;
+  s.Bmp = bg.Bmp;
+  s.Generation = bg.Generation;
+  return s;
+}
+
+bool TsCommonData::CacheNeedsPaint(int state) {
+  if (!Skinned() || !owner_) return false;
+  const bool missing = !cache_;
+  EnsureCache();  // a new size marks the cache stale
+  if (missing || bgChanged_ || state != cacheState_ || HalfVisible()) return true;
+  return !(StampOfParent() == parentStamp_);
+}
+
+bool TsCommonData::PrepareCache(int state) {
+  if (!Skinned() || !owner_ || painting_) return false;
+  TBitmap& cache = EnsureCache();
+  if (cache.Width() <= 0 || cache.Height() <= 0) return false;
+  painting_ = true;
+  TWinControl* parent = owner_->Parent();
+  const TPoint offset{owner_->Left(), owner_->Top()};
+  const bool painted = PaintSkinItem(*this, parent, cache, offset, {0, 0, cache.Width(), cache.Height()}, state);
+  painting_ = false;
+  if (!painted) return false;
+  parentStamp_ = StampOfParent();
+  cacheState_ = state;
+  bgChanged_ = false;
+  ++cacheGeneration_;
+  return true;
+}
+
+void TsCommonData::AnswerBackground(TacBGInfo& info) {
+  // Asked while painting its own cache (a child asking back), the parent is not ready.
+  if (painting_) {
+    info.BgType = btNotReady;
+    return;
+  }
+  // Repainted only when stale or resized here: a half visible parent repaints on its own paint.
+  const bool missing = !cache_;
+  EnsureCache();
+  if ((missing || bgChanged_) && !PrepareCache(cacheState_)) {
+    info.BgType = btFill;
+    info.Color = BackgroundColor(Hot());
+    return;
+  }
+  info.BgType = btCache;
+  info.Bmp = cache_.get();
+  info.Color = BackgroundColor(Hot());
+  info.Generation = cacheGeneration_;
 }
 
 void TsCtrlSkinData::SetHUEOffset(int v) {

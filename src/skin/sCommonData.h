@@ -50,6 +50,18 @@ bool IsEditKind(int kind);
 enum class TsBackgroundKind : std::uint8_t { Color, Texture, Gradient };
 enum class TsGradientLayout : std::uint8_t { Vertical, Horizontal, Triangles };
 
+// What a parent answers to AC_GETBG (34) about the background behind a child: the record passed
+// in lParam. The asker sets Offset to the child's position in the parent's client area; the parent
+// turns it into the child's position inside Bmp.
+enum TacBGType : int { btNone = 0, btFill = 1, btCache = 2, btNotReady = 3 };
+struct TacBGInfo {
+  int BgType = btNone;
+  TColor Color = 0;               // btFill: the colour; btCache: what lies outside Bmp
+  const TBitmap* Bmp = nullptr;   // btCache: the parent's cache
+  TPoint Offset;
+  std::uint64_t Generation = 0;   // btCache: changes whenever the parent's cache is repainted
+};
+
 // What a parent answers to AC_GETSKININDEX (26): the record passed in lParam.
 struct TacSectionInfo {
   TsSkinManager* Manager = nullptr;
@@ -57,10 +69,10 @@ struct TacSectionInfo {
   int SectionIndex = -1;
 };
 
-class TsCommonData {
+class TsCommonData : public TLookData {
  public:
   TsCommonData(TControl* owner, int kind, std::string className = {});
-  virtual ~TsCommonData() = default;
+  ~TsCommonData() override = default;
   TsCommonData(const TsCommonData&) = delete;
   TsCommonData& operator=(const TsCommonData&) = delete;
 
@@ -80,6 +92,8 @@ class TsCommonData {
   TsSkinManager* Manager() const { return skinManager_ ? skinManager_ : TsSkinManager::DefaultManager(); }
   TControl* OwnerControl() const { return owner_; }
   int Kind() const { return kind_; }
+  // The bound section, or nullptr when the control paints unskinned.
+  const TsGeneralData* Section() const;
   int SectionIndex() const { return sectionIndex_; }
   int BorderMaskIndex() const { return borderMaskIndex_; }
   int TextureMaskIndex() const { return textureMaskIndex_; }
@@ -121,6 +135,20 @@ class TsCommonData {
 
   // Handles SM_ALPHACMD for the owner; returns true when the message was meant for it.
   bool HandleSkinMessage(TMessage& message);
+  bool LookMessage(TMessage& message) override { return HandleSkinMessage(message); }
+
+  // ---- the cache -------------------------------------------------------------------------------
+  // Whether the cache must be painted again before it is shown in the state: stale, missing,
+  // resized, painted in another state, over another parent background, or half visible.
+  bool CacheNeedsPaint(int state);
+  // Paints the cache (PaintSkinItem over the owner's whole client area) in the state; false when
+  // the control is not skinned or its parent is not ready.
+  bool PrepareCache(int state);
+  // How many times the cache has been painted; a child compares it to see the parent repainted.
+  std::uint64_t CacheGeneration() const { return cacheGeneration_; }
+  int CacheState() const { return cacheState_; }
+  // Partly outside its parent's client area.
+  bool HalfVisible() const;
 
   // Hue and saturation of the control (TsCtrlSkinData); 0 here.
   virtual int HueOffset() const { return 0; }
@@ -128,7 +156,6 @@ class TsCommonData {
 
  protected:
   void SendCommand(int command);
-  const TsGeneralData* Section() const;
 
  private:
   TControl* owner_;
@@ -147,8 +174,23 @@ class TsCommonData {
   bool transparent_ = false;
   bool mouseAbove_ = false;
   bool focused_ = false;
+  void AnswerBackground(TacBGInfo& info);
+  // The parent background the cache was painted over.
+  struct ParentStamp {
+    int BgType = btNone;
+    TColor Color = 0;
+    const TBitmap* Bmp = nullptr;
+    std::uint64_t Generation = 0;
+    bool operator==(const ParentStamp&) const = default;
+  };
+  ParentStamp StampOfParent() const;
+
   std::unique_ptr<TBitmap> cache_;
   bool bgChanged_ = true;
+  bool painting_ = false;
+  int cacheState_ = 0;
+  std::uint64_t cacheGeneration_ = 0;
+  ParentStamp parentStamp_;
   int updateCount_ = 0;
 };
 

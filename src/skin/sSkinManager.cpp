@@ -12,6 +12,7 @@
 #include "framework/dialogs/Dialogs.h"
 #include "platform/Platform.h"
 #include "skin/sSkinLoader.h"
+#include "skin/sSkinLook.h"
 #include "skin/sSkinSource.h"
 
 namespace tv {
@@ -152,12 +153,14 @@ TsSkinManager::TsSkinManager(TComponent* owner) : TComponent(owner) {
   };
   thirdParty_.FillDefaults();
   ResolveDirectory();
+  AddSkinLookUser();
 }
 
 TsSkinManager::~TsSkinManager() {
   internalSkins_.OnChange = nullptr;
   if (!sections_.empty()) Broadcast(AC_REMOVESKIN);
   if (g_defaultManager == this) g_defaultManager = nullptr;
+  ReleaseSkinLookUser();
 }
 
 TsSkinManager* TsSkinManager::DefaultManager() { return g_defaultManager; }
