@@ -7,6 +7,7 @@
 #include "framework/controls/Look.h"
 #include "framework/controls/TButton.h"
 #include "framework/controls/TEdit.h"
+#include "framework/controls/TToolBar.h"
 #include "skin/DarkMetroSkin.h"
 #include "skin/SkinTestSupport.h"
 #include "skin/sMaskPaint.h"
@@ -365,6 +366,27 @@ TEST_F(SkinnedControlsTest, PlainControlsOfListedClassesPaintSkinned) {
   form->UpdateWindow();
   EXPECT_EQ(plain->LookData(), nullptr);
   EXPECT_EQ(PresentedPixel(h(), 100 + 37, 10 + 12), ColorToRGB(clBtnFace));
+}
+
+TEST_F(SkinnedControlsTest, PlainToolButtonsAreFlatUntilHot) {
+  auto* bar = Place<TToolBar>(0, 0, 200, 40);
+  auto* button = new TToolButton(form);
+  button->SetParent(bar);
+  form->Invalidate();
+  form->UpdateWindow();
+  auto* barData = dynamic_cast<TsCommonData*>(bar->LookData());
+  auto* data = dynamic_cast<TsCommonData*>(button->LookData());
+  ASSERT_NE(barData, nullptr);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(barData->SkinSection(), "TOOLBAR");
+  EXPECT_EQ(data->SkinSection(), "TOOLBUTTON");
+  const TRect b = button->BoundsRect();
+  ASSERT_FALSE(b.IsEmpty());
+  const TPoint centre{b.Left + b.Width() / 2, b.Top + b.Height() / 2};
+  EXPECT_EQ(PresentedPixel(h(), centre.X, centre.Y), barData->CacheBmp()->PixelColor(centre.X, centre.Y));
+  button->Perform(CM_MOUSEENTER);
+  form->UpdateWindow();
+  EXPECT_EQ(PresentedPixel(h(), centre.X, centre.Y), 0xE2A11B);
 }
 
 TEST_F(SkinnedControlsTest, DroppingTheSkinTurnsAdaptedControlsClassic) {

@@ -203,6 +203,7 @@ void TToolBar::WndProc(TMessage& m) {
 void TToolBar::Paint(TCanvas& canvas) {
   // Other controls may have moved since the last layout.
   LayoutButtons();
+  if (Look().PaintFace(canvas, *this, lsNormal)) return;
   canvas.Brush().SetColor(Color());
   canvas.FillRect(ClientRect());
 }
