@@ -116,6 +116,28 @@ struct SaveFileDialogOptions {
   // Pairs of (description, pattern list separated by ';'), as in "JPEG Image File (*.jpg)", "*.jpg".
   std::vector<std::pair<std::string, std::string>> filters;
   HWND owner = 0;
+  // A picture preview beside the file list: the label shows `previewLabel`, or in its place
+  // `previewSizeFormat` (printf, width and height) while the selected file loads as a picture; the pane
+  // shows `previewNone` otherwise; a button with the hint `previewHint` opens the picture in a
+  // resizable window titled `previewHint`.
+  bool picturePreview = false;
+  std::string previewLabel;
+  std::string previewSizeFormat;
+  std::string previewNone;
+  std::string previewHint;
+};
+
+struct ColorDialogOptions {
+  std::string title;
+  TColor color = 0;                  // 0x00BBGGRR, shown first
+  std::vector<TColor> customColors;  // the custom colour slots, at most 16 used
+  HWND owner = 0;
+};
+
+struct ColorDialogAnswer {
+  bool accepted = false;
+  TColor color = 0;                  // 0x00BBGGRR; the chosen colour when accepted
+  std::vector<TColor> customColors;  // the custom slots as the dialog left them, whatever the answer
 };
 
 // Thrown by a backend when its event loop cannot go on (a test backend that would wait forever).
@@ -205,6 +227,8 @@ class Platform {
   virtual bool OpenUrl(const std::string& url) = 0;
   // Modal; runs the event loop while open. Returns the chosen path, or nothing when cancelled.
   virtual std::optional<std::string> RunSaveFileDialog(const SaveFileDialogOptions& options) = 0;
+  // The system's colour chooser. Modal; runs the event loop while open.
+  virtual ColorDialogAnswer RunColorDialog(const ColorDialogOptions& options) = 0;
 
   // ---- tray shell ---------------------------------------------------------------------------
   // Shell_NotifyIcon: adds, modifies or deletes the icon (hWnd, uID) in the notification area.

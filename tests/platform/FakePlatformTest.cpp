@@ -305,6 +305,18 @@ TEST(FakePlatformShell, AutorunSaveDialogAndQueries) {
   ASSERT_EQ(p.SaveDialogCalls().size(), 2u);
   EXPECT_EQ(p.SaveDialogCalls()[0].defaultExt, "jpg");
 
+  ColorDialogOptions c;
+  c.color = 0x0000FF;
+  c.customColors = {0x123456};
+  p.QueueColorDialogAnswer(0x00FF00);
+  const ColorDialogAnswer accepted = p.RunColorDialog(c);
+  EXPECT_TRUE(accepted.accepted);
+  EXPECT_EQ(accepted.color, 0x00FF00);
+  EXPECT_EQ(accepted.customColors, c.customColors);
+  EXPECT_FALSE(p.RunColorDialog(c).accepted);  // nothing scripted: cancelled
+  ASSERT_EQ(p.ColorDialogCalls().size(), 2u);
+  EXPECT_EQ(p.ColorDialogCalls()[0].color, 0x0000FF);
+
   EXPECT_EQ(p.DoubleClickTimeMs(), 500u);
   EXPECT_FALSE(p.IsKeyDown(VK_SHIFT));
   p.SetKeyDown(VK_SHIFT, true);

@@ -1,10 +1,9 @@
 #include "framework/dialogs/TSaveDialog.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "framework/Application.h"
-#include "framework/Form.h"
-#include "framework/Screen.h"
+#include "framework/dialogs/PlatformDialog.h"
 #include "platform/Platform.h"
 
 namespace tv {
@@ -42,31 +41,12 @@ bool TSaveDialog::Execute() {
   // The chosen filter comes first: the platform dialog starts with the first one.
   if (filterIndex_ > 1 && filterIndex_ <= static_cast<int>(o.filters.size()))
     std::rotate(o.filters.begin(), o.filters.begin() + (filterIndex_ - 1), o.filters.begin() + filterIndex_);
-  if (Screen && Screen->ActiveForm())
-    o.owner = Screen->ActiveForm()->Handle();
-  else if (Application && Application->MainForm())
-    o.owner = Application->MainForm()->Handle();
-  // The owner takes no input while the dialog is open; other windows (the capture overlay) do.
-  struct OwnerDisabled {
-    TForm* form = nullptr;
-    ComponentGuard guard{nullptr};
-    ~OwnerDisabled() {
-      if (form && guard) form->SetEnabled(true);
-    }
-  } disabled;
-  if (Screen)
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (TForm* f = Screen->Forms(i); f->Handle() == o.owner && f->Enabled()) {
-        disabled.form = f;
-        disabled.guard = ComponentGuard(f);
-        f->SetEnabled(false);
-      }
+  PrepareOptions(o);
   std::optional<std::string> chosen;
-  auto run = [&] { chosen = platform::GetPlatform().RunSaveFileDialog(o); };
-  if (Application)
-    Application->RunPlatformModal(run);
-  else
-    run();
+  RunPlatformDialog([&](HWND owner) {
+    o.owner = owner;
+    chosen = platform::GetPlatform().RunSaveFileDialog(o);
+  });
   if (!chosen) return false;
   fileName_ = *chosen;
   return true;

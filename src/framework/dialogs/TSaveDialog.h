@@ -7,6 +7,10 @@
 
 #include "framework/Component.h"
 
+namespace tv::platform {
+struct SaveFileDialogOptions;
+}
+
 namespace tv {
 
 using TOpenOptions = std::uint32_t;
@@ -45,6 +49,10 @@ class TSaveDialog : public TComponent {
   // The Filter as (description, patterns) pairs; a trailing description without patterns is
   // dropped, empty parts are skipped.
   static std::vector<std::pair<std::string, std::string>> ParseFilter(const std::string& filter);
+
+ protected:
+  // Adds to what the platform's dialog is asked for, just before it runs.
+  virtual void PrepareOptions(platform::SaveFileDialogOptions& /*options*/) const {}
 
  private:
   std::string defaultExt_;

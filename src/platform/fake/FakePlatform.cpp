@@ -398,6 +398,20 @@ std::optional<std::string> FakePlatform::RunSaveFileDialog(const SaveFileDialogO
   return answer;
 }
 
+ColorDialogAnswer FakePlatform::RunColorDialog(const ColorDialogOptions& options) {
+  colorCalls_.push_back(options);
+  ColorDialogAnswer answer;
+  answer.customColors = options.customColors;
+  if (!colorAnswers_.empty()) {
+    if (colorAnswers_.front()) {
+      answer.accepted = true;
+      answer.color = *colorAnswers_.front();
+    }
+    colorAnswers_.pop_front();
+  }
+  return answer;
+}
+
 // ---- tray shell ----------------------------------------------------------------------------
 
 bool FakePlatform::ShellNotifyIcon(DWORD message, const NotifyIconData& data) {

@@ -100,6 +100,7 @@ class FakePlatform : public Platform {
   std::string ClipboardText() const override;
   bool OpenUrl(const std::string& url) override;
   std::optional<std::string> RunSaveFileDialog(const SaveFileDialogOptions& options) override;
+  ColorDialogAnswer RunColorDialog(const ColorDialogOptions& options) override;
 
   bool ShellNotifyIcon(DWORD message, const NotifyIconData& data) override;
   HICON CreateIconHandle(const PixelBuffer& image) override;
@@ -182,6 +183,10 @@ class FakePlatform : public Platform {
     saveDialogHandler_ = std::move(h);
   }
   const std::vector<SaveFileDialogOptions>& SaveDialogCalls() const { return saveCalls_; }
+  // Scripted answers of the colour dialog, used in order: a colour accepts it, nothing cancels.
+  // With none left the dialog is cancelled. The custom colours come back as they were given.
+  void QueueColorDialogAnswer(std::optional<TColor> answer) { colorAnswers_.push_back(answer); }
+  const std::vector<ColorDialogOptions>& ColorDialogCalls() const { return colorCalls_; }
 
   // ---- tray shell ---------------------------------------------------------------------------
   struct ShellCall {
@@ -278,6 +283,8 @@ class FakePlatform : public Platform {
   std::deque<std::optional<std::string>> saveAnswers_;
   std::function<std::optional<std::string>(const SaveFileDialogOptions&)> saveDialogHandler_;
   std::vector<SaveFileDialogOptions> saveCalls_;
+  std::deque<std::optional<TColor>> colorAnswers_;
+  std::vector<ColorDialogOptions> colorCalls_;
 
   std::vector<ShellCall> shellCalls_;
   std::map<std::pair<HWND, UINT>, NotifyIconData> trayIcons_;

@@ -31,6 +31,7 @@
 #include "platform/qt/LayerBlend.h"
 #include "platform/qt/QtTrayShell.h"
 #include "platform/qt/QtWindow.h"
+#include "platform/qt/ColorDialog.h"
 #include "platform/qt/SaveFileDialog.h"
 #include "platform/qt/X11HotKeys.h"
 
@@ -642,6 +643,12 @@ std::optional<std::string> QtPlatform::RunSaveFileDialog(const SaveFileDialogOpt
   std::optional<std::string> path = qt::RunSaveFileDialog(o, s_->Win(o.owner));
   s_->RethrowPending();
   return path;
+}
+
+ColorDialogAnswer QtPlatform::RunColorDialog(const ColorDialogOptions& o) {
+  ColorDialogAnswer answer = qt::RunColorDialog(o, s_->Win(o.owner));
+  s_->RethrowPending();
+  return answer;
 }
 
 // ---- autorun store ------------------------------------------------------------------------

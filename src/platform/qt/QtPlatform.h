@@ -60,6 +60,7 @@ class QtPlatform : public Platform {
   std::string ClipboardText() const override;
   bool OpenUrl(const std::string& url) override;
   std::optional<std::string> RunSaveFileDialog(const SaveFileDialogOptions& options) override;
+  ColorDialogAnswer RunColorDialog(const ColorDialogOptions& options) override;
 
   // The tray shell lives in QtTrayShell.cpp.
   bool ShellNotifyIcon(DWORD message, const NotifyIconData& data) override;
