@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "controls/sDialogs.h"
+
 namespace tv {
 
 TsColorSelect::TsColorSelect(TComponent* owner) : TSpeedButton(owner) { UpdateSwatch(false); }
@@ -9,6 +11,31 @@ TsColorSelect::TsColorSelect(TComponent* owner) : TSpeedButton(owner) { UpdateSw
 void TsColorSelect::Loaded() {
   TSpeedButton::Loaded();
   UpdateSwatch(false);
+}
+
+void TsColorSelect::Click() {
+  ComponentGuard guard(this);
+  {
+    auto* dialog = Create<TsColorDialog>(this);
+    ComponentGuard dialogGuard(dialog);
+    struct Free {
+      TsColorDialog* d;
+      ComponentGuard& g;
+      ~Free() {
+        if (g) delete d;
+      }
+    } free{dialog, dialogGuard};
+    dialog->SetStandardDlg(standardDlg_);
+    dialog->SetColor(colorValue_);
+    const bool ok = dialog->Execute();
+    if (!guard) return;
+    if (ok && dialogGuard) {
+      SetColorValue(dialog->Color());
+      RaiseEvent(OnChange, this);
+      if (!guard) return;
+    }
+  }
+  TSpeedButton::Click();
 }
 
 void TsColorSelect::SetColorValue(TColor value) {

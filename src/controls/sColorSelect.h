@@ -1,5 +1,6 @@
 #pragma once
-// The colour button: a speed button whose glyph is a swatch of its colour.
+// The colour button: a speed button whose glyph is a swatch of its colour; a click opens the colour
+// dialog.
 #include "framework/controls/TSpeedButton.h"
 
 namespace tv {
@@ -19,6 +20,10 @@ class TsColorSelect : public TSpeedButton {
 
   // Raised after a colour was accepted in the dialog.
   TNotifyEvent OnChange;
+
+  // Opens a new colour dialog with ColorValue; OK takes its colour and raises OnChange (even when
+  // the colour is the same). OnClick follows, after the dialog has closed.
+  void Click() override;
 
   // Rebuilds the swatch unless it already shows ColorValue; with repaint, repaints the button.
   void UpdateSwatch(bool repaint);

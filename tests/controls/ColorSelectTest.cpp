@@ -102,7 +102,8 @@ TEST_F(ColorSelect, ASwatchSizeChangeRebuildsAtTheNewSize) {
   EXPECT_EQ(button->Glyph().Height(), 5);
 }
 
-TEST_F(ColorSelect, AClickKeepsTheColourAndOpensNothing) {
+// Without a skin manager the click runs the platform's chooser; cancelled, nothing changes.
+TEST_F(ColorSelect, AClickWithTheChooserCancelledKeepsTheColour) {
   button->SetColorValue(clRed);
   int clicks = 0, changes = 0;
   button->OnClick = [&](TObject* s) {
@@ -117,6 +118,7 @@ TEST_F(ColorSelect, AClickKeepsTheColourAndOpensNothing) {
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(button->ColorValue(), clRed);
   EXPECT_EQ(Screen->FormCount(), forms);
+  EXPECT_EQ(fake->ColorDialogCalls().size(), 1u);
   EXPECT_FALSE(button->Down());
 }
 
