@@ -6,6 +6,7 @@
 #include "Unit2/Unit2.h"
 #include "controls/acSlider.h"
 #include "controls/sColorSelect.h"
+#include "controls/sDialogs.h"
 #include "framework/Application.h"
 #include "framework/Timer.h"
 #include "framework/controls/TButton.h"
@@ -253,7 +254,7 @@ void TForm1::BuildControls() {
   imageList1_ = std::make_unique<TImageList>();
   ImageList1 = imageList1_.get();
 
-  sSavePictureDialog1 = Create<TSaveDialog>(this);
+  sSavePictureDialog1 = Create<TsSavePictureDialog>(this);
   sSavePictureDialog1->SetName("sSavePictureDialog1");
   sSavePictureDialog1->SetDefaultExt(".jpg");
   sSavePictureDialog1->SetFilter("JPEG Image File (*.jpg)|*.jpg");

@@ -21,7 +21,7 @@ class TImageList;
 class TLabel;
 class TMenuItem;
 class TPopupMenu;
-class TSaveDialog;
+class TsSavePictureDialog;
 class TScrollBox;
 class TToolBar;
 class TTimer;
@@ -79,7 +79,7 @@ class TForm1 : public TForm {
   TGroupBox* sGroupBox2 = nullptr;      // "About us"
   TLabel* sLabel6 = nullptr;            // link to the service
   TImageList* ImageList1 = nullptr;     // the undo snapshots
-  TSaveDialog* sSavePictureDialog1 = nullptr;
+  TsSavePictureDialog* sSavePictureDialog1 = nullptr;
   TsSkinManager* sSkinManager1 = nullptr;  // the internal skin "DarkMetro (internal)"
   TTrayIcon* TrayIcon1 = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;     // the tray menu

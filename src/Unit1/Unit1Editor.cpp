@@ -12,7 +12,7 @@
 #include "framework/controls/TScrollBox.h"
 #include "framework/controls/TToolBar.h"
 #include "framework/dialogs/Dialogs.h"
-#include "framework/dialogs/TSaveDialog.h"
+#include "controls/sDialogs.h"
 #include "framework/graphics/TBitmap.h"
 #include "framework/graphics/TCanvas.h"
 #include "framework/graphics/TImageList.h"

@@ -87,6 +87,14 @@ std::vector<std::array<double, 3>> BarRamp(TColor base, int height, bool stepsFr
   return rows;
 }
 
+// A pixel of a 32-bit picture's row.
+void PutPixel(std::uint8_t* row, int x, TColor c) {
+  row[4 * x + 0] = static_cast<std::uint8_t>(Channel(c, 16));
+  row[4 * x + 1] = static_cast<std::uint8_t>(Channel(c, 8));
+  row[4 * x + 2] = static_cast<std::uint8_t>(Channel(c, 0));
+  row[4 * x + 3] = 255;
+}
+
 TColor RowColor(const std::array<double, 3>& v) { return RGB(RoundByte(v[0]), RoundByte(v[1]), RoundByte(v[2])); }
 
 // A number in a field's text (blanks around it allowed); nothing when it holds none.
@@ -428,13 +436,7 @@ void TsColorDialogForm::CreateExtBmp() {
     std::uint8_t* row = extBmp_->ScanLine(y);
     const double saturation = 1 - double(y) / h;
     const double brightness = 1 - double(y) / (3.0 * h);
-    for (int x = 0; x < w; ++x) {
-      const TColor c = HsbToColor(x * 360.0 / w, saturation, brightness);
-      row[4 * x + 0] = static_cast<std::uint8_t>(Channel(c, 16));
-      row[4 * x + 1] = static_cast<std::uint8_t>(Channel(c, 8));
-      row[4 * x + 2] = static_cast<std::uint8_t>(Channel(c, 0));
-      row[4 * x + 3] = 255;
-    }
+    for (int x = 0; x < w; ++x) PutPixel(row, x, HsbToColor(x * 360.0 / w, saturation, brightness));
   }
   ++extBmpBuilds_;
 }
@@ -679,12 +681,7 @@ void TsColorDialogForm::GradPanelPaint(TObject*, TCanvas& canvas) {
   for (int y = 0; y < hb; ++y) {
     const TColor c = RowColor(ramp[static_cast<std::size_t>(y)]);
     std::uint8_t* row = bar.ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      row[4 * x + 0] = static_cast<std::uint8_t>(Channel(c, 16));
-      row[4 * x + 1] = static_cast<std::uint8_t>(Channel(c, 8));
-      row[4 * x + 2] = static_cast<std::uint8_t>(Channel(c, 0));
-      row[4 * x + 3] = 255;
-    }
+    for (int x = 0; x < w; ++x) PutPixel(row, x, c);
   }
   canvas.Draw(0, 0, bar);
 }

@@ -69,6 +69,22 @@ TEST(ColorModel, HsbBothWays) {
   EXPECT_EQ(HsbToColor(0, 2, 1), RGB(255, 0, 0));  // out-of-range saturation is clamped
 }
 
+// Runs `open`, which opens the colour dialog modally; `act` runs once its window shows and must
+// close it. Returns whether `act` ran.
+bool WhileOpen(platform::FakePlatform* fake, const std::function<void(TsColorDialogForm*)>& act,
+               const std::function<void()>& open) {
+  bool acted = false;
+  fake->SetIdleHook([&]() {
+    if (acted || !ColorDialogForm || !ColorDialogForm->Showing()) return false;
+    acted = true;
+    act(ColorDialogForm);
+    return true;
+  });
+  open();
+  fake->SetIdleHook(nullptr);
+  return acted;
+}
+
 // A main form with a skin manager (so the skinned window is used) and the dialog component.
 class ColorDialogBase : public AppFixture {
  protected:
@@ -90,16 +106,8 @@ class ColorDialogBase : public AppFixture {
 
   // Runs Execute; `act` runs once the window shows, and must close it.
   bool Execute(const std::function<void(TsColorDialogForm*)>& act) {
-    bool acted = false;
-    fake->SetIdleHook([&]() {
-      if (acted || !ColorDialogForm || !ColorDialogForm->Showing()) return false;
-      acted = true;
-      act(ColorDialogForm);
-      return true;
-    });
-    const bool ok = dialog->Execute();
-    fake->SetIdleHook(nullptr);
-    EXPECT_TRUE(acted);
+    bool ok = false;
+    EXPECT_TRUE(WhileOpen(fake, act, [&] { ok = dialog->Execute(); }));
     EXPECT_EQ(ColorDialogForm, nullptr);
     return ok;
   }
@@ -593,17 +601,10 @@ class ColorButton : public ColorDialogBase {
   }
   // Clicks the button; `act` answers the dialog.
   void ClickButton(const std::function<void(TsColorDialogForm*)>& act) {
-    bool acted = false;
-    fake->SetIdleHook([&]() {
-      if (acted || !ColorDialogForm || !ColorDialogForm->Showing()) return false;
-      acted = true;
-      act(ColorDialogForm);
-      return true;
-    });
-    fake->Click(mainForm->Handle(), platform::MouseButton::Left, 20, 20);
-    app->ProcessMessages();
-    fake->SetIdleHook(nullptr);
-    EXPECT_TRUE(acted);
+    EXPECT_TRUE(WhileOpen(fake, act, [&] {
+      fake->Click(mainForm->Handle(), platform::MouseButton::Left, 20, 20);
+      app->ProcessMessages();
+    }));
   }
   TsColorSelect* button = nullptr;
   std::vector<std::string> events;

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QEventLoop>
-#include <QWindow>
+
+#include "platform/qt/DialogLoop.h"
 
 namespace tv::platform::qt {
 
@@ -29,17 +29,7 @@ ColorDialogAnswer RunColorDialog(const ColorDialogOptions& o, QWindow* owner) {
   QColorDialog dlg(FromColorRef(o.color));
   dlg.setOption(QColorDialog::DontUseNativeDialog);
   if (!o.title.empty()) dlg.setWindowTitle(QString::fromStdString(o.title));
-  dlg.setWindowModality(Qt::NonModal);
-  if (owner) {
-    dlg.winId();
-    if (QWindow* h = dlg.windowHandle()) h->setTransientParent(owner);
-  }
-  QEventLoop loop;
-  QObject::connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
-  dlg.show();
-  dlg.raise();
-  dlg.activateWindow();
-  loop.exec();
+  RunDialogLoop(dlg, owner);
 
   for (int i = 0; i < customSlots; ++i) answer.customColors[i] = ToColorRef(QColorDialog::customColor(i));
   if (dlg.result() == QDialog::Accepted) {

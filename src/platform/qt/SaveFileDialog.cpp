@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
@@ -13,7 +12,8 @@
 #include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
+
+#include "platform/qt/DialogLoop.h"
 
 namespace tv::platform::qt {
 
@@ -122,19 +122,7 @@ std::optional<std::string> RunSaveFileDialog(const SaveFileDialogOptions& o, QWi
       });
     }
   }
-  // Not modal for Qt: our framework disables the owner, and our other windows (the capture overlay
-  // shown by the hot key meanwhile) keep taking input. It stays above its owner.
-  dlg.setWindowModality(Qt::NonModal);
-  if (owner) {
-    dlg.winId();
-    if (QWindow* h = dlg.windowHandle()) h->setTransientParent(owner);
-  }
-  QEventLoop loop;
-  QObject::connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
-  dlg.show();
-  dlg.raise();
-  dlg.activateWindow();
-  loop.exec();
+  RunDialogLoop(dlg, owner);
   const int result = dlg.result();
   const QStringList files = dlg.selectedFiles();
   if (result != QDialog::Accepted || files.isEmpty()) return std::nullopt;
