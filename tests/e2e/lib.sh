@@ -1,6 +1,11 @@
 # Shared by the end-to-end scenarios: source it after `set -euo pipefail`, then call
 # e2e_begin REPORT_SUBDIR. It makes REPORT (the screenshot folder) and RUN_DIR (the program's
 # working directory), and stops the program started into PID when the scenario ends.
+
+# The folder of these scripts, for their Python helpers (ppm.py).
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export E2E_DIR
+
 # Each run gets a program folder and a configuration folder of its own, so the settings file and
 # the autostart entry the program writes neither come from nor go to the build or the user:
 # TOVALIN_PROGRAM becomes a link in RUN_DIR/program, XDG_CONFIG_HOME is RUN_DIR/config.

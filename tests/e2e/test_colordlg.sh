@@ -88,22 +88,10 @@ sleep 0.3
 cp "$RUN_DIR/saved/line.jpg" "$REPORT/line.jpg"
 djpeg -pnm "$RUN_DIR/saved/line.jpg" >"$RUN_DIR/line.ppm" || fail "djpeg cannot decode line.jpg"
 python3 - "$RUN_DIR/line.ppm" <<'EOF' || fail "the saved picture does not show a blue line"
-import sys
-data = open(sys.argv[1], "rb").read()
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace():
-        pos += 1
-    start = pos
-    while not data[pos:pos + 1].isspace():
-        pos += 1
-    fields.append(data[start:pos])
-pos += 1
-w, h = int(fields[1]), int(fields[2])
-pixels = data[pos:]
-def px(x, y):
-    i = 3 * (y * w + x)
-    return tuple(pixels[i:i + 3])
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from ppm import load
+w, h, px = load(sys.argv[1])
 def blue(p):
     return p[2] > 190 and p[0] < 70 and p[1] < 70
 assert (w, h) == (300, 200), (w, h)

@@ -119,23 +119,10 @@ cp "$RUN_DIR/saved/picture.jpg" "$REPORT/picture.jpg"
 djpeg -pnm "$RUN_DIR/saved/picture.jpg" >"$RUN_DIR/picture.ppm" || fail "djpeg cannot decode picture.jpg"
 
 python3 - "$RUN_DIR/picture.ppm" <<'EOF' || fail "the saved picture does not show the line"
-import sys
-data = open(sys.argv[1], "rb").read()
-# Binary PPM: P6 <w> <h> <max> then RGB bytes.
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace():
-        pos += 1
-    start = pos
-    while not data[pos:pos + 1].isspace():
-        pos += 1
-    fields.append(data[start:pos])
-pos += 1
-w, h = int(fields[1]), int(fields[2])
-pixels = data[pos:]
-def px(x, y):
-    i = 3 * (y * w + x)
-    return tuple(pixels[i:i + 3])
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from ppm import load
+w, h, px = load(sys.argv[1])
 def red(p):
     return p[0] > 190 and p[1] < 70 and p[2] < 70
 print("size", w, h)

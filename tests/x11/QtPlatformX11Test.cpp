@@ -31,6 +31,21 @@ namespace {
 
 int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
 
+// Types `keys` (xdotool commands) into the dialog titled `title` once it shows, on another thread;
+// should the keys go astray, closes it with Escape rather than hang the test. The result is the
+// keys' exit status.
+std::future<int> DriveDialog(const std::string& title, const std::string& keys) {
+  return std::async(std::launch::async, [title, keys] {
+    const std::string name = "'^" + title + "$'";
+    const int rc = Shell("timeout 10 xdotool search --sync --onlyvisible --name " + name + " >/dev/null && sleep 0.4 && " +
+                         keys);
+    Shell("for i in $(seq 50); do xdotool search --onlyvisible --name " + name +
+          " >/dev/null || exit 0; sleep 0.1; done; xdotool search --onlyvisible --name " + name +
+          " windowfocus key Escape");
+    return rc;
+  });
+}
+
 std::string Capture(const std::string& cmd) { return CommandOutput(cmd); }
 
 // A second X client, for what other programs do.
@@ -696,14 +711,7 @@ class SaveDialogTest : public QtX11Test {
     o.fileName = fileName;
     o.defaultExt = "jpg";
     o.filters = {{"JPEG Image File (*.jpg)", "*.jpg"}, {"All files", "*"}};
-    auto driver = std::async(std::launch::async, [keys] {
-      const int rc = Shell("timeout 10 xdotool search --sync --onlyvisible --name '^Save picture$' >/dev/null && "
-                           "sleep 0.4 && " + keys);
-      // Should the keys have gone astray, close the dialog rather than hang the test.
-      Shell("for i in $(seq 50); do xdotool search --onlyvisible --name '^Save picture$' >/dev/null || exit 0; "
-            "sleep 0.1; done; xdotool search --onlyvisible --name '^Save picture$' windowfocus key Escape");
-      return rc;
-    });
+    auto driver = DriveDialog("Save picture", keys);
     auto result = p_->RunSaveFileDialog(o);
     EXPECT_EQ(driver.get(), 0);
     return result;
@@ -723,6 +731,31 @@ TEST_F(SaveDialogTest, TypedNamesGetTheDefaultExtensionAndNoOverwritePrompt) {
   EXPECT_EQ(RunWith("xdotool key Return", "screenshot.jpg"), (dir_ / "screenshot.jpg").string());
 
   EXPECT_EQ(RunWith("xdotool key Escape"), std::nullopt);
+}
+
+// The colour chooser: Enter takes the colour it opened with, Escape cancels; the custom colours
+// come back either way.
+TEST_F(QtX11Test, TheColourChooserAnswersWithItsColourAndTheCustomColours) {
+  ColorDialogOptions o;
+  o.title = "Pick colour";
+  o.color = 0x0000FF;  // red
+  o.customColors.assign(16, 0xFFFFFF);
+  o.customColors[0] = 0x123456;
+  auto run = [&](const std::string& keys) {
+    auto driver = DriveDialog("Pick colour", keys);
+    ColorDialogAnswer a = p_->RunColorDialog(o);
+    EXPECT_EQ(driver.get(), 0);
+    return a;
+  };
+  const ColorDialogAnswer ok = run("xdotool key Return");
+  EXPECT_TRUE(ok.accepted);
+  EXPECT_EQ(ok.color, 0x0000FF);
+  ASSERT_EQ(ok.customColors.size(), 16u);
+  EXPECT_EQ(ok.customColors[0], 0x123456);
+  EXPECT_EQ(ok.customColors[1], 0xFFFFFF);
+  const ColorDialogAnswer cancelled = run("xdotool key Escape");
+  EXPECT_FALSE(cancelled.accepted);
+  EXPECT_EQ(cancelled.customColors, o.customColors);
 }
 
 }  // namespace
