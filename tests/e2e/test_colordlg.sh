@@ -142,11 +142,4 @@ e2e_click_at $((DX + 77 + 34)) $((DY + 352 + 12))  # Cancel
 wait_dialog_gone
 
 kill -0 "$PID" || fail "the program ended"
-kill -TERM "$PID"
-for _ in $(seq 1 50); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$PID" 2>/dev/null || true
-PID=
 echo "ok"
