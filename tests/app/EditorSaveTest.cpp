@@ -10,7 +10,7 @@
 #include "framework/controls/TLabel.h"
 #include "framework/dialogs/TInputForm.h"
 #include "framework/dialogs/TMessageForm.h"
-#include "framework/dialogs/TSaveDialog.h"
+#include "controls/sDialogs.h"
 #include "framework/graphics/TJPEGImage.h"
 
 namespace tv::testing {
@@ -56,6 +56,7 @@ TEST_F(EditorSave, TheDialogAsksForAJpegNameWithoutAnOverwritePrompt) {
   EXPECT_EQ(o.filters[0].first, "JPEG Image File (*.jpg)");
   EXPECT_EQ(o.filters[0].second, "*.jpg");
   EXPECT_EQ(o.owner, Form1->Handle());
+  EXPECT_TRUE(o.picturePreview);  // the picture dialog shows a preview beside the files
   EXPECT_EQ(WorkFilesNow(), std::vector<std::string>{});
 }
 

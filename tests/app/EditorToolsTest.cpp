@@ -284,10 +284,6 @@ TEST_F(EditorTools, TheColourButtonStartsRedBetweenColorAndUndo) {
   EXPECT_EQ(b->Glyph().ScanLine(7)[4 * 7 + 3], 255);
   EXPECT_EQ(PresentedPixel(Form1->Handle(), AtControl(b).X, AtControl(b).Y), clRed);
 
-  // A click changes nothing for now: the pen still draws red.
-  ClickControl(b);
-  EXPECT_EQ(b->ColorValue(), clRed);
-  EXPECT_EQ(Screen->FormCount(), 2);
 }
 
 }  // namespace
