@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "net/HttpResponseReader.h"
 
@@ -128,7 +129,11 @@ void CookieStore::Store(const std::string& headerValue, const std::string& host,
       c.secure = true;
     }
   }
-  if (maxAge) c.expires = *maxAge <= 0 ? now - 1 : now + *maxAge;
+  if (maxAge) {
+    // A lifetime beyond what the clock can count never ends.
+    constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
+    c.expires = *maxAge <= 0 ? now - 1 : (*maxAge > kLast - now ? kLast : now + *maxAge);
+  }
   const std::string h = Lower(host);
   if (c.hostOnly) {
     c.domain = h;

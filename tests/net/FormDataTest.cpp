@@ -146,6 +146,13 @@ TEST(CookieStoreTest, ExpiryDomainAndPath) {
   EXPECT_EQ(store.HeaderFor("svc.example", "/", now), "c=3");
   EXPECT_EQ(store.HeaderFor("www.example", "/x/", now), "c=3");
   EXPECT_EQ(store.HeaderFor("svc.example", "/x/z", now + 11), "c=3");
+  // A lifetime too large to add to the clock (even past what strtoll reads) lasts.
+  store.Store("e=5; Max-Age=9223372036854775000", "svc.example", "/", now);
+  store.Store("f=6; Max-Age=99999999999999999999999999", "svc.example", "/", now);
+  EXPECT_EQ(store.HeaderFor("svc.example", "/", now + 1'000'000'000), "c=3; e=5; f=6");
+  store.Store("e=; Max-Age=0", "svc.example", "/", now);
+  store.Store("f=; Max-Age=-99999999999999999999999999", "svc.example", "/", now);
+  EXPECT_EQ(store.HeaderFor("svc.example", "/", now), "c=3");
   store.Store("c=new; Domain=example", "svc.example", "/", now);
   EXPECT_EQ(store.HeaderFor("svc.example", "/", now), "c=new");
   EXPECT_EQ(ParseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT"), 784111777);
