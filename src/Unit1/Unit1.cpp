@@ -168,8 +168,9 @@ void TForm1::BuildControls() {
   RectScreen->SetTabStop(false);
   RectScreen->OnClick = [this](TObject* s) { RectScreenClick(s); };
 
-  sToolBar1 = Make<TToolBar>(this, this, "sToolBar1", 0, 0, 741, 29);
+  sToolBar1 = Make<TsToolBar>(this, this, "sToolBar1", 0, 0, 741, 29);
   sToolBar1->SetAlign(alTop);
+  sToolBar1->SkinData().SetSkinSection("TOOLBAR");
   sToolBar1->SetButtonWidth(75);
   sToolBar1->SetButtonHeight(21);
   sToolBar1->SetShowCaptions(true);
@@ -183,7 +184,7 @@ void TForm1::BuildControls() {
   AddToolButton(this, sToolBar1, "ToolButton7", nullptr, tbsSeparator, 8);
   ToolButton3 = AddToolButton(this, sToolBar1, "ToolButton3", "Text", tbsCheck, 0);
   AddToolButton(this, sToolBar1, "ToolButton8", nullptr, tbsSeparator, 8);
-  sLabel3 = Make<TLabel>(this, sToolBar1, "sLabel3", 257, 2, 38, 21);
+  sLabel3 = Make<TsLabel>(this, sToolBar1, "sLabel3", 257, 2, 38, 21);
   sLabel3->SetAutoSize(false);
   sLabel3->SetCaption("Color");
   sLabel3->SetLayout(tlCenter);
@@ -192,6 +193,7 @@ void TForm1::BuildControls() {
   sLabel3->Font().SetHeight(-13);
   AddToolButton(this, sToolBar1, "ToolButton9", nullptr, tbsSeparator, 4);
   sColorSelect1 = Make<TsColorSelect>(this, sToolBar1, "sColorSelect1", 299, 2, 23, 21);
+  sColorSelect1->SkinData().SetSkinSection("SPEEDBUTTON");
   sColorSelect1->SetColorValue(clRed);
   AddToolButton(this, sToolBar1, "ToolButton10", nullptr, tbsSeparator, 7);
   ToolButton11 = AddToolButton(this, sToolBar1, "ToolButton11", "Undo", tbsButton, 0);
@@ -207,8 +209,9 @@ void TForm1::BuildControls() {
   ToolButton14->OnClick = [this](TObject* s) { ToolButton14Click(s); };
   ToolButton4->OnClick = [this](TObject* s) { ToolButton4Click(s); };
 
-  sScrollBox1 = Make<TScrollBox>(this, this, "sScrollBox1", 0, 29, 741, 390);
+  sScrollBox1 = Make<TsScrollBox>(this, this, "sScrollBox1", 0, 29, 741, 390);
   sScrollBox1->SetAlign(alClient);
+  sScrollBox1->SkinData().SetSkinSection("PANEL_LOW");
   sScrollBox1->OnMouseWheelDown = [this](TObject* s, TShiftState sh, TPoint p, bool& h) {
     sScrollBox1MouseWheelDown(s, sh, p, h);
   };
@@ -237,8 +240,9 @@ void TForm1::BuildControls() {
     SystemImg->Add(glyph, &mask);
   }
 
-  sToolBar2 = Make<TToolBar>(this, this, "sToolBar2", 714, 29, 28, 29);
+  sToolBar2 = Make<TsToolBar>(this, this, "sToolBar2", 714, 29, 28, 29);
   sToolBar2->SetAlign(alNone);
+  sToolBar2->SkinData().SetSkinSection("TOOLBAR");
   sToolBar2->SetBounds(714, 29, 28, 29);
   sToolBar2->SetAnchors(akTop | akRight);
   sToolBar2->SetButtonWidth(28);
@@ -261,15 +265,17 @@ void TForm1::BuildControls() {
 }
 
 void TForm1::BuildSettingsPanel() {
-  sGroupBox1 = Make<TGroupBox>(this, this, "sGroupBox1", 553, 29, 161, 180);
+  sGroupBox1 = Make<TsGroupBox>(this, this, "sGroupBox1", 553, 29, 161, 180);
   sGroupBox1->SetCaption("Settings");
+  sGroupBox1->SkinData().SetSkinSection("GROUPBOX");
   sGroupBox1->SetVisible(false);
 
-  sLabel1 = Make<TLabel>(this, sGroupBox1, "sLabel1", 8, 24, 40, 13);
+  sLabel1 = Make<TsLabel>(this, sGroupBox1, "sLabel1", 8, 24, 40, 13);
   sLabel1->SetCaption("Hotkey");
   SetSettingsLabelFont(sLabel1);
 
-  sComboBox1 = Make<TComboBox>(this, sGroupBox1, "sComboBox1", 56, 19, 35, 21);
+  sComboBox1 = Make<TsComboBox>(this, sGroupBox1, "sComboBox1", 56, 19, 35, 21);
+  sComboBox1->SkinData().SetSkinSection("COMBOBOX");
   for (const auto& k : kHotKeys) sComboBox1->Items().Add(k.name);
   sComboBox1->SetItemIndex(kDefaultHotKeyIndex);
   sComboBox1->OnChange = [this](TObject* s) { sComboBox1Change(s); };
@@ -280,11 +286,12 @@ void TForm1::BuildSettingsPanel() {
   HotKeyTakenLabel->Font().SetColor(RGB(0xE0, 0x40, 0x40));
   HotKeyTakenLabel->SetVisible(false);
 
-  sButton1 = Make<TButton>(this, sGroupBox1, "sButton1", 96, 19, 57, 21);
+  sButton1 = Make<TsButton>(this, sGroupBox1, "sButton1", 96, 19, 57, 21);
   sButton1->SetCaption("Help");
+  sButton1->SkinData().SetSkinSection("BUTTON");
   sButton1->OnClick = [this](TObject* s) { sButton1Click(s); };
 
-  sLabel2 = Make<TLabel>(this, sGroupBox1, "sLabel2", 9, 51, 50, 13);
+  sLabel2 = Make<TsLabel>(this, sGroupBox1, "sLabel2", 9, 51, 50, 13);
   sLabel2->SetCaption("Language");
   SetSettingsLabelFont(sLabel2);
 
@@ -300,22 +307,25 @@ void TForm1::BuildSettingsPanel() {
   sSlider1->SetImageIndexOff(0);
   sSlider1->OnChanging = [this](TObject* s, bool& c) { sSlider1Changing(s, c); };
 
-  sLabel4 = Make<TLabel>(this, sGroupBox1, "sLabel4", 8, 80, 80, 13);
+  sLabel4 = Make<TsLabel>(this, sGroupBox1, "sLabel4", 8, 80, 80, 13);
   sLabel4->SetCaption("Close to tray");
   SetSettingsLabelFont(sLabel4);
-  sCheckBox1 = Make<TCheckBox>(this, sGroupBox1, "sCheckBox1", 114, 76, 20, 18);
+  sCheckBox1 = Make<TsCheckBox>(this, sGroupBox1, "sCheckBox1", 114, 76, 20, 18);
+  sCheckBox1->SkinData().SetSkinSection("CHECKBOX");
   sCheckBox1->SetChecked(true);
 
-  sLabel5 = Make<TLabel>(this, sGroupBox1, "sLabel5", 8, 104, 50, 13);
+  sLabel5 = Make<TsLabel>(this, sGroupBox1, "sLabel5", 8, 104, 50, 13);
   sLabel5->SetCaption("Autorun");
   SetSettingsLabelFont(sLabel5);
-  sCheckBox2 = Make<TCheckBox>(this, sGroupBox1, "sCheckBox2", 114, 103, 20, 18);
+  sCheckBox2 = Make<TsCheckBox>(this, sGroupBox1, "sCheckBox2", 114, 103, 20, 18);
+  sCheckBox2->SkinData().SetSkinSection("CHECKBOX");
   sCheckBox2->SetChecked(true);
   sCheckBox2->OnClick = [this](TObject* s) { sCheckBox2Click(s); };
 
-  sGroupBox2 = Make<TGroupBox>(this, sGroupBox1, "sGroupBox2", 0, 128, 161, 57);
+  sGroupBox2 = Make<TsGroupBox>(this, sGroupBox1, "sGroupBox2", 0, 128, 161, 57);
   sGroupBox2->SetCaption("About us");
-  sLabel6 = Make<TLabel>(this, sGroupBox2, "sLabel6", 16, 24, 128, 16);
+  sGroupBox2->SkinData().SetSkinSection("GROUPBOX");
+  sLabel6 = Make<TsLabel>(this, sGroupBox2, "sLabel6", 16, 24, 128, 16);
   sLabel6->SetAutoSize(false);
   sLabel6->SetCaption(ServiceBaseUrl());
   sLabel6->SetParentFont(false);

@@ -6,6 +6,13 @@
 #include <string>
 
 #include "Unit1/Unit1Network.h"
+#include "controls/sButton.h"
+#include "controls/sCheckBox.h"
+#include "controls/sComboBox.h"
+#include "controls/sGroupBox.h"
+#include "controls/sLabel.h"
+#include "controls/sScrollBox.h"
+#include "controls/sToolBar.h"
 #include "framework/Form.h"
 #include "net/HttpClient.h"
 
@@ -51,33 +58,33 @@ class TForm1 : public TForm {
 
   // ---- controls ---------------------------------------------------------------------------------
   TButton* RectScreen = nullptr;
-  TToolBar* sToolBar1 = nullptr;
+  TsToolBar* sToolBar1 = nullptr;
   TToolButton* ToolButton1 = nullptr;   // "Pen"
   TToolButton* ToolButton2 = nullptr;   // "Line"
   TToolButton* ToolButton3 = nullptr;   // "Text"
-  TLabel* sLabel3 = nullptr;            // "Color"
+  TsLabel* sLabel3 = nullptr;            // "Color"
   TsColorSelect* sColorSelect1 = nullptr;
   TToolButton* ToolButton11 = nullptr;  // "Undo"
   TToolButton* ToolButton4 = nullptr;   // "Send Image"
   TToolButton* ToolButton14 = nullptr;  // "Save Image"
-  TScrollBox* sScrollBox1 = nullptr;
+  TsScrollBox* sScrollBox1 = nullptr;
   TImage* Image1 = nullptr;
-  TToolBar* sToolBar2 = nullptr;
+  TsToolBar* sToolBar2 = nullptr;
   TToolButton* ToolButton12 = nullptr;  // settings panel toggle
   TImageList* SystemImg = nullptr;
-  TGroupBox* sGroupBox1 = nullptr;      // "Settings"
-  TLabel* sLabel1 = nullptr;            // "Hotkey"
-  TComboBox* sComboBox1 = nullptr;
+  TsGroupBox* sGroupBox1 = nullptr;      // "Settings"
+  TsLabel* sLabel1 = nullptr;            // "Hotkey"
+  TsComboBox* sComboBox1 = nullptr;
   TLabel* HotKeyTakenLabel = nullptr;   // shown while the chosen key could not be registered
-  TButton* sButton1 = nullptr;          // "Help"
-  TLabel* sLabel2 = nullptr;            // "Language"
+  TsButton* sButton1 = nullptr;          // "Help"
+  TsLabel* sLabel2 = nullptr;            // "Language"
   TsSlider* sSlider1 = nullptr;         // the interface language: on = English, off = Russian
-  TLabel* sLabel4 = nullptr;            // "Close to tray"
-  TCheckBox* sCheckBox1 = nullptr;
-  TLabel* sLabel5 = nullptr;            // "Autorun"
-  TCheckBox* sCheckBox2 = nullptr;
-  TGroupBox* sGroupBox2 = nullptr;      // "About us"
-  TLabel* sLabel6 = nullptr;            // link to the service
+  TsLabel* sLabel4 = nullptr;            // "Close to tray"
+  TsCheckBox* sCheckBox1 = nullptr;
+  TsLabel* sLabel5 = nullptr;            // "Autorun"
+  TsCheckBox* sCheckBox2 = nullptr;
+  TsGroupBox* sGroupBox2 = nullptr;      // "About us"
+  TsLabel* sLabel6 = nullptr;            // link to the service
   TImageList* ImageList1 = nullptr;     // the undo snapshots
   TsSavePictureDialog* sSavePictureDialog1 = nullptr;
   TsSkinManager* sSkinManager1 = nullptr;  // the internal skin "DarkMetro (internal)"

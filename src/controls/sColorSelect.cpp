@@ -6,10 +6,10 @@
 
 namespace tv {
 
-TsColorSelect::TsColorSelect(TComponent* owner) : TSpeedButton(owner) { UpdateSwatch(false); }
+TsColorSelect::TsColorSelect(TComponent* owner) : TsSpeedButton(owner) { UpdateSwatch(false); }
 
 void TsColorSelect::Loaded() {
-  TSpeedButton::Loaded();
+  TsSpeedButton::Loaded();
   UpdateSwatch(false);
 }
 
@@ -35,7 +35,7 @@ void TsColorSelect::Click() {
       if (!guard) return;
     }
   }
-  TSpeedButton::Click();
+  TsSpeedButton::Click();
 }
 
 void TsColorSelect::SetColorValue(TColor value) {

@@ -1,11 +1,11 @@
 #pragma once
 // The colour button: a speed button whose glyph is a swatch of its colour; a click opens the colour
 // dialog.
-#include "framework/controls/TSpeedButton.h"
+#include "controls/sSpeedButton.h"
 
 namespace tv {
 
-class TsColorSelect : public TSpeedButton {
+class TsColorSelect : public TsSpeedButton {
  public:
   explicit TsColorSelect(TComponent* owner);
 

@@ -6,8 +6,7 @@
 
 namespace tv {
 
-TsPanel::TsPanel(TComponent* owner)
-    : TPanel(owner), skinData_(std::make_unique<TsCommonData>(this, COC_TsPanel, "TsPanel")) {}
+TsPanel::TsPanel(TComponent* owner) : TsSkinControl<TPanel>(owner, COC_TsPanel, "TsPanel") {}
 
 TsPanel::~TsPanel() = default;
 

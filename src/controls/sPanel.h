@@ -6,32 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "controls/sSkinControl.h"
 #include "framework/controls/TPanel.h"
-#include "skin/sCommonData.h"
 
 namespace tv {
 
 using TsPaintEvent = std::function<void(TObject* Sender, TCanvas& Canvas)>;
 
-class TsPanel : public TPanel {
+class TsPanel : public TsSkinControl<TPanel> {
  public:
   explicit TsPanel(TComponent* owner);
   ~TsPanel() override;
-
-  TsCommonData& SkinData() { return *skinData_; }
-  const TsCommonData& SkinData() const { return *skinData_; }
-
-  TLookData* LookData() override { return skinData_.get(); }
-  // Whether the skin engine paints this control (its skin data is bound to a section).
-  bool SkinPainted() const { return skinData_->Skinned(); }
 
   // Raised after the panel's face is painted, on the same canvas.
   TsPaintEvent OnPaint;
 
   void Paint(TCanvas& canvas) override;
-
- private:
-  std::unique_ptr<TsCommonData> skinData_;
 };
 
 }  // namespace tv

@@ -245,6 +245,11 @@ void TComboBox::WndProc(TMessage& m) {
   TWinControl::WndProc(m);
 }
 
+void TComboBox::ListItemColors(bool selected, TColor& back, TColor& text) const {
+  back = selected ? clHighlight : ListColor();
+  text = selected ? clHighlightText : clWindowText;
+}
+
 void TComboBox::Paint(TCanvas& canvas) {
   TRect r = ClientRect();
   const bool enabled = IsEnabledInTree();
@@ -345,7 +350,7 @@ void TComboListForm::OpenBelow() {
 void TComboListForm::Paint(TCanvas& canvas) {
   TForm::Paint(canvas);
   const TRect r = ClientRect();
-  canvas.Brush().SetColor(clWindow);
+  canvas.Brush().SetColor(combo_->ListColor());
   canvas.FillRect(r);
   canvas.Brush().SetColor(clWindowFrame);
   canvas.FrameRect(r);
@@ -353,15 +358,14 @@ void TComboListForm::Paint(TCanvas& canvas) {
   const int count = combo_->Items().Count();
   for (int i = topIndex_; i < count && i < topIndex_ + VisibleCount(); ++i) {
     const TRect ir = ItemRect(i);
-    const bool hot = i == hotIndex_;
-    if (hot) {
-      canvas.Brush().SetColor(clHighlight);
-      canvas.FillRect(ir);
-    }
+    TColor back = clWindow, textColor = clWindowText;
+    combo_->ListItemColors(i == hotIndex_, back, textColor);
+    canvas.Brush().SetColor(back);
+    canvas.FillRect(ir);
     TRect text = ir;
     text.Left += 2;
     Look().DrawCaption(canvas, combo_->Items()[i], text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, true,
-                         hot ? clHighlightText : clWindowText);
+                       textColor);
   }
   if (HasScrollBar()) {
     // A plain bar: the upper half scrolls up, the lower half down; the thumb shows the place.

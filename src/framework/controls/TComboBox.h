@@ -44,6 +44,11 @@ class TComboBox : public TWinControl {
   virtual void DropDown();
   virtual void CloseUp();
 
+  // Colours of the list: its background, and a row's background and text (the selected row is
+  // the one under the pointer or the keyboard).
+  virtual TColor ListColor() const { return clWindow; }
+  virtual void ListItemColors(bool selected, TColor& back, TColor& text) const;
+
   // State for painters.
   bool Hot() const { return hot_; }
   // The drop-down button at the right edge.

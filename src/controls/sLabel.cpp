@@ -1,0 +1,7 @@
+#include "controls/sLabel.h"
+
+namespace tv {
+
+TsLabel::TsLabel(TComponent* owner) : TsSkinControl<TLabel>(owner, COC_TsLabel, "TsLabel") {}
+
+}  // namespace tv

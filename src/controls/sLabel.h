@@ -1,0 +1,14 @@
+#pragma once
+// The skinned label: no face of its own; its text takes the colours of the skinned control it
+// stands on unless its font is its own (SkinData().CustomFont()).
+#include "controls/sSkinControl.h"
+#include "framework/controls/TLabel.h"
+
+namespace tv {
+
+class TsLabel : public TsSkinControl<TLabel> {
+ public:
+  explicit TsLabel(TComponent* owner);
+};
+
+}  // namespace tv

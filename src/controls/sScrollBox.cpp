@@ -1,0 +1,156 @@
+#include "controls/sScrollBox.h"
+
+#include <algorithm>
+
+#include "framework/graphics/TCanvas.h"
+
+namespace tv {
+
+namespace {
+constexpr int kBar = TScrollBox::kScrollBarSize;
+constexpr TsScrollPart kParts[] = {spFirstButton, spTrackBefore, spThumb, spTrackAfter, spSecondButton};
+}  // namespace
+
+TsScrollBox::TsScrollBox(TComponent* owner) : TsSkinControl<TScrollBox>(owner, COC_TsScrollBox, "TsScrollBox") {}
+
+const char* TsScrollBox::PartSection(TScrollBarKind kind, TsScrollPart part) {
+  const bool v = kind == sbVertical;
+  switch (part) {
+    case spFirstButton:
+      return v ? "SCROLLBTNTOP" : "SCROLLBTNLEFT";
+    case spSecondButton:
+      return v ? "SCROLLBTNBOTTOM" : "SCROLLBTNRIGHT";
+    case spTrackBefore:
+      return v ? "SCROLLBAR1V" : "SCROLLBAR1H";
+    case spTrackAfter:
+      return v ? "SCROLLBAR2V" : "SCROLLBAR2H";
+    case spThumb:
+      return v ? "SCROLLSLIDERV" : "SCROLLSLIDERH";
+    case spNone:
+      break;
+  }
+  return "";
+}
+
+TRect TsScrollBox::PartRect(TScrollBarKind kind, TsScrollPart part) const {
+  const TRect bar = BarRect(kind);
+  if (bar.IsEmpty()) return {};
+  const bool v = kind == sbVertical;
+  const TRect thumb = ThumbRect(kind);
+  // Without a thumb (a bar too short for one) the track runs between the buttons in one piece.
+  const int trackStart = (v ? bar.Top : bar.Left) + kBar;
+  const int trackEnd = (v ? bar.Bottom : bar.Right) - kBar;
+  const int thumbStart = thumb.IsEmpty() ? trackEnd : (v ? thumb.Top : thumb.Left);
+  const int thumbEnd = thumb.IsEmpty() ? trackEnd : (v ? thumb.Bottom : thumb.Right);
+  auto span = [&](int from, int to) -> TRect {
+    if (to <= from) return {};
+    return v ? TRect{bar.Left, from, bar.Right, to} : TRect{from, bar.Top, to, bar.Bottom};
+  };
+  switch (part) {
+    case spFirstButton:
+      return span(v ? bar.Top : bar.Left, std::min(trackStart, v ? bar.Bottom : bar.Right));
+    case spSecondButton:
+      return span(std::max(trackEnd, v ? bar.Top : bar.Left), v ? bar.Bottom : bar.Right);
+    case spTrackBefore:
+      return span(trackStart, thumbStart);
+    case spThumb:
+      return thumb;
+    case spTrackAfter:
+      return span(thumbEnd, trackEnd);
+    case spNone:
+      break;
+  }
+  return {};
+}
+
+TsScrollHit TsScrollBox::PartAt(TPoint p) const {
+  for (TScrollBarKind kind : {sbVertical, sbHorizontal}) {
+    if (!BarRect(kind).Contains(p)) continue;
+    for (TsScrollPart part : kParts)
+      if (PartRect(kind, part).Contains(p)) return {kind, part};
+  }
+  return {};
+}
+
+int TsScrollBox::PartState(TScrollBarKind kind, TsScrollPart part) const {
+  const TsScrollHit hit{kind, part};
+  if (part == spNone || !IsEnabledInTree()) return 0;
+  if (pressed_ == hit) return 2;
+  if (hot_ == hit && pressed_.Part == spNone) return 1;
+  return 0;
+}
+
+void TsScrollBox::SetHot(TsScrollHit hit) {
+  if (hit == hot_) return;
+  hot_ = hit;
+  Invalidate();
+}
+
+void TsScrollBox::SetPressedPart(TsScrollHit hit) {
+  if (hit == pressed_) return;
+  pressed_ = hit;
+  Invalidate();
+}
+
+void TsScrollBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && IsEnabledInTree()) SetPressedPart(PartAt({x, y}));
+  TsSkinControl<TScrollBox>::MouseDown(button, shift, x, y);
+}
+
+void TsScrollBox::MouseMove(TShiftState shift, int x, int y) {
+  TsSkinControl<TScrollBox>::MouseMove(shift, x, y);
+  SetHot(PartAt({x, y}));
+}
+
+void TsScrollBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft) SetPressedPart({});
+  TsSkinControl<TScrollBox>::MouseUp(button, shift, x, y);
+}
+
+void TsScrollBox::WndProc(TMessage& m) {
+  if (m.Msg == CM_MOUSELEAVE) SetHot({});
+  if (m.Msg == CM_ENABLEDCHANGED) SetPressedPart({});
+  TsSkinControl<TScrollBox>::WndProc(m);
+}
+
+void TsScrollBox::Paint(TCanvas& canvas) {
+  TScrollBox::Paint(canvas);
+  if (!SkinPainted()) return;
+  PaintSkinnedBar(canvas, sbHorizontal);
+  PaintSkinnedBar(canvas, sbVertical);
+}
+
+void TsScrollBox::PaintClient(TCanvas& canvas, const TRect& rect) {
+  if (!SkinPainted()) {
+    TScrollBox::PaintClient(canvas, rect);
+    return;
+  }
+  canvas.Brush().SetColor(SkinData().BackgroundColor(false));
+  canvas.FillRect(rect);
+}
+
+void TsScrollBox::PaintSkinnedBar(TCanvas& canvas, TScrollBarKind kind) {
+  const TsSkinManager* m = SkinData().Manager();
+  if (!m || BarRect(kind).IsEmpty()) return;
+  const bool v = kind == sbVertical;
+  for (TsScrollPart part : kParts) {
+    const TRect r = PartRect(kind, part);
+    if (r.IsEmpty()) continue;
+    const int index = m->SectionIndexOf(PartSection(kind, part));
+    const int state = PartState(kind, part);
+    TColor face = SkinData().BackgroundColor(false);
+    TColor text = Font().Color();
+    if (index >= 0) {
+      const TsGeneralData& g = m->gd()[static_cast<std::size_t>(index)];
+      const TsGenState& s = g.Props[(state > 0 && g.States >= 2) ? 1 : 0];
+      face = s.Transparency >= 100 ? face : s.Color;
+      text = s.FontColor;
+    }
+    canvas.Brush().SetColor(face);
+    canvas.FillRect(r);
+    if (part == spFirstButton) Look().DrawArrow(canvas, r, v ? TArrow::Up : TArrow::Left, text);
+    if (part == spSecondButton) Look().DrawArrow(canvas, r, v ? TArrow::Down : TArrow::Right, text);
+  }
+}
+
+}  // namespace tv
