@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ProgramFixture.h"
+#include "controls/acSlider.h"
 #include "controls/sColorSelect.h"
 #include "framework/controls/TButton.h"
 #include "framework/controls/TCheckBox.h"
@@ -253,6 +254,44 @@ TEST_F(MainWindow, TheSkinManagerHoldsTheStoredDarkSkinLoaded) {
   EXPECT_TRUE(manager.Active());
   EXPECT_EQ(manager.SkinInfo(), "8.12");
   EXPECT_GE(manager.SectionIndexOf("PANEL_LOW"), 0);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MainWindow, ItsControlsAreSkinnedControlsBoundToTheirSections) {
+  struct Row {
+    const TControl* control;
+    bool rightClass;
+    const TsCommonData& skin;
+    const char* section;
+  };
+  const TForm1& f = *Form1;
+  const Row rows[] = {
+      {f.sToolBar1, dynamic_cast<const TsToolBar*>(f.sToolBar1) != nullptr, f.sToolBar1->SkinData(), "TOOLBAR"},
+      {f.sToolBar2, dynamic_cast<const TsToolBar*>(f.sToolBar2) != nullptr, f.sToolBar2->SkinData(), "TOOLBAR"},
+      {f.sScrollBox1, dynamic_cast<const TsScrollBox*>(f.sScrollBox1) != nullptr, f.sScrollBox1->SkinData(),
+       "PANEL_LOW"},
+      {f.sGroupBox1, dynamic_cast<const TsGroupBox*>(f.sGroupBox1) != nullptr, f.sGroupBox1->SkinData(), "GROUPBOX"},
+      {f.sGroupBox2, dynamic_cast<const TsGroupBox*>(f.sGroupBox2) != nullptr, f.sGroupBox2->SkinData(), "GROUPBOX"},
+      {f.sButton1, dynamic_cast<const TsButton*>(f.sButton1) != nullptr, f.sButton1->SkinData(), "BUTTON"},
+      {f.sComboBox1, dynamic_cast<const TsComboBox*>(f.sComboBox1) != nullptr, f.sComboBox1->SkinData(), "COMBOBOX"},
+      {f.sCheckBox1, dynamic_cast<const TsCheckBox*>(f.sCheckBox1) != nullptr, f.sCheckBox1->SkinData(), "CHECKBOX"},
+      {f.sCheckBox2, dynamic_cast<const TsCheckBox*>(f.sCheckBox2) != nullptr, f.sCheckBox2->SkinData(), "CHECKBOX"},
+      {f.sColorSelect1, true, f.sColorSelect1->SkinData(), "SPEEDBUTTON"},
+      {f.sSlider1, true, f.sSlider1->SkinData(), "PANEL_LOW"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.control->Name());
+    EXPECT_TRUE(row.rightClass);
+    EXPECT_EQ(row.skin.SkinSection(), row.section);
+    EXPECT_EQ(row.skin.SectionIndex(), f.sSkinManager1->SectionIndexOf(row.section));
+    EXPECT_GE(row.skin.SectionIndex(), 0);
+  }
+  for (const TsLabel* label : {f.sLabel1, f.sLabel2, f.sLabel3, f.sLabel4, f.sLabel5, f.sLabel6})
+    EXPECT_NE(dynamic_cast<const TsLabel*>(label), nullptr);
+  // The section colours reached the controls that carry their own.
+  EXPECT_EQ(f.sScrollBox1->Color(), 0x141414);
+  EXPECT_EQ(f.sButton1->Color(), 0x444444);
+  EXPECT_EQ(f.sButton1->Font().Color(), 0xADADAD);
   EXPECT_TRUE(errors.empty());
 }
 
