@@ -1,5 +1,7 @@
 #include "controls/sComboBox.h"
 
+#include "framework/graphics/TCanvas.h"
+
 namespace tv {
 
 TsComboBox::TsComboBox(TComponent* owner) : TsSkinControl<TComboBox>(owner, COC_TsComboBox, "TsComboBox") {}
@@ -33,6 +35,25 @@ void TsComboBox::ListItemColors(bool selected, TColor& back, TColor& text) const
   }
   back = selected ? m->GetHighLightColor() : Color();
   text = selected ? m->GetHighLightFontColor() : Font().Color();
+}
+
+void TsComboBox::Paint(TCanvas& canvas) {
+  const int state = SkinState();
+  if (!SkinPainted() || !Look().PaintFace(canvas, *this, state) || !SkinData().CacheBmp()) {
+    TComboBox::Paint(canvas);
+    return;
+  }
+  // The button and its arrow over the frame the face holds.
+  const TRect button = ButtonRect();
+  TBitmap face(*SkinData().CacheBmp());
+  if (!button_) button_ = std::make_unique<TsSkinPart>(this, "COMBOBTN");
+  button_->Bind();
+  button_->Paint(face, button, state, ArrowGlyphIndex());
+  canvas.CopyRect(button, face.Canvas(), button);
+  canvas.Font().Assign(Font());
+  const TRect text{4, 2, button.Left - 1, Height() - 2};
+  Look().ControlCaption(canvas, *this, Caption(), text,
+                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS, state, Font().Color());
 }
 
 }  // namespace tv

@@ -2,7 +2,10 @@
 // The skinned drop-down list ("COMBOBOX"): an edit-like frame, the drop-down button from section
 // "COMBOBTN" with the section's arrow glyph ("GLYPHMASK"), and the selected row of the list in
 // the skin's selection colours.
+#include <memory>
+
 #include "controls/sSkinControl.h"
+#include "controls/sSkinPart.h"
 #include "framework/controls/TComboBox.h"
 
 namespace tv {
@@ -18,6 +21,11 @@ class TsComboBox : public TsSkinControl<TComboBox> {
 
   TColor ListColor() const override;
   void ListItemColors(bool selected, TColor& back, TColor& text) const override;
+
+  void Paint(TCanvas& canvas) override;
+
+ private:
+  std::unique_ptr<TsSkinPart> button_;
 };
 
 }  // namespace tv

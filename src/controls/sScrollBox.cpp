@@ -118,6 +118,11 @@ void TsScrollBox::Paint(TCanvas& canvas) {
   if (!SkinPainted()) return;
   PaintSkinnedBar(canvas, sbHorizontal);
   PaintSkinnedBar(canvas, sbVertical);
+  if (HorzScrollBar().IsScrollBarVisible() && VertScrollBar().IsScrollBarVisible()) {
+    const TRect a = ClientArea();
+    canvas.Brush().SetColor(SkinData().BackgroundColor(false));
+    canvas.FillRect({a.Right, a.Bottom, a.Right + kBar, a.Bottom + kBar});
+  }
 }
 
 void TsScrollBox::PaintClient(TCanvas& canvas, const TRect& rect) {
@@ -129,28 +134,38 @@ void TsScrollBox::PaintClient(TCanvas& canvas, const TRect& rect) {
   canvas.FillRect(rect);
 }
 
+TsSkinPart& TsScrollBox::Part(TScrollBarKind kind, TsScrollPart part) {
+  const std::size_t index = (kind == sbVertical ? 0 : 5) + static_cast<std::size_t>(part - spFirstButton);
+  if (!parts_[index]) parts_[index] = std::make_unique<TsSkinPart>(this, PartSection(kind, part));
+  return *parts_[index];
+}
+
 void TsScrollBox::PaintSkinnedBar(TCanvas& canvas, TScrollBarKind kind) {
-  const TsSkinManager* m = SkinData().Manager();
-  if (!m || BarRect(kind).IsEmpty()) return;
-  const bool v = kind == sbVertical;
-  for (TsScrollPart part : kParts) {
-    const TRect r = PartRect(kind, part);
+  TsSkinManager* m = SkinData().Manager();
+  const TRect bar = BarRect(kind);
+  if (!m || bar.IsEmpty()) return;
+  TBitmap bmp(bar.Width(), bar.Height(), pf32bit);
+  bmp.Canvas().Brush().SetColor(SkinData().BackgroundColor(false));
+  bmp.Canvas().FillRect({0, 0, bar.Width(), bar.Height()});
+  // The tracks first: the thumb may let them show through.
+  for (TsScrollPart part : {spTrackBefore, spTrackAfter, spThumb, spFirstButton, spSecondButton}) {
+    const TRect r = PartRect(kind, part).Offsetted(-bar.Left, -bar.Top);
     if (r.IsEmpty()) continue;
-    const int index = m->SectionIndexOf(PartSection(kind, part));
-    const int state = PartState(kind, part);
-    TColor face = SkinData().BackgroundColor(false);
-    TColor text = Font().Color();
-    if (index >= 0) {
-      const TsGeneralData& g = m->gd()[static_cast<std::size_t>(index)];
-      const TsGenState& s = g.Props[(state > 0 && g.States >= 2) ? 1 : 0];
-      face = s.Transparency >= 100 ? face : s.Color;
-      text = s.FontColor;
+    TsSkinPart& piece = Part(kind, part);
+    const bool bound = piece.Bind();
+    const int glyph = bound ? m->MaskIndexOf(piece.SkinData().SectionIndex(), piece.Section(), "GLYPHMASK") : -1;
+    if (bound) {
+      piece.Paint(bmp, r, PartState(kind, part), glyph);
+      continue;
     }
-    canvas.Brush().SetColor(face);
-    canvas.FillRect(r);
-    if (part == spFirstButton) Look().DrawArrow(canvas, r, v ? TArrow::Up : TArrow::Left, text);
-    if (part == spSecondButton) Look().DrawArrow(canvas, r, v ? TArrow::Down : TArrow::Right, text);
+    // A skin without the part's section: the arrows still show which way the buttons go.
+    if (part == spFirstButton || part == spSecondButton) {
+      const bool v = kind == sbVertical;
+      const TArrow dir = part == spFirstButton ? (v ? TArrow::Up : TArrow::Left) : (v ? TArrow::Down : TArrow::Right);
+      Look().DrawArrow(bmp.Canvas(), r, dir, Font().Color());
+    }
   }
+  canvas.CopyRect(bar, bmp.Canvas(), {0, 0, bar.Width(), bar.Height()});
 }
 
 }  // namespace tv

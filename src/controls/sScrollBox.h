@@ -4,9 +4,12 @@
 // "SCROLLBTNLEFT"/"RIGHT"), the track before the thumb ("SCROLLBAR1V"/"H"), the track after it
 // ("SCROLLBAR2V"/"H") and the thumb ("SCROLLSLIDERV"/"H"). A part is hot while the pointer is over
 // it and pressed while the left button holds it.
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "controls/sSkinControl.h"
+#include "controls/sSkinPart.h"
 #include "framework/controls/TScrollBox.h"
 
 namespace tv {
@@ -47,7 +50,10 @@ class TsScrollBox : public TsSkinControl<TScrollBox> {
   void SetHot(TsScrollHit hit);
   void SetPressedPart(TsScrollHit hit);
   void PaintSkinnedBar(TCanvas& canvas, TScrollBarKind kind);
+  TsSkinPart& Part(TScrollBarKind kind, TsScrollPart part);
 
+  // The parts' sections, vertical bar first, made when first painted.
+  std::array<std::unique_ptr<TsSkinPart>, 10> parts_;
   TsScrollHit hot_;
   TsScrollHit pressed_;
 };

@@ -1,5 +1,5 @@
-// The skinned control classes: the sections they bind to, the look's state and the stale cached
-// look, the scroll bar's parts, the combo list's selection colours, the check box's glyph.
+// The skinned control classes: the sections they bind to, the look's state and when the cached
+// look is painted again, the scroll bar's parts, the combo list's selection colours, the check box's glyph.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,12 +49,14 @@ class SkinnedControls : public FormFixture {
     fake->MouseUp(h(), platform::MouseButton::Left, x, y);
     app->ProcessMessages();
   }
-  // Whether `action` marked the control's cached look stale.
+  // Whether the control's cached look was painted again after `action` (and the next paint).
   template <class C, class Fn>
-  bool MarksStale(C* control, Fn&& action) {
-    control->SkinData().SetBGChanged(false);
+  bool Repaints(C* control, Fn&& action) {
+    app->ProcessMessages();
+    const std::uint64_t before = control->SkinData().CacheGeneration();
     action();
-    return control->SkinData().BGChanged();
+    app->ProcessMessages();
+    return control->SkinData().CacheGeneration() != before;
   }
 
   TsSkinManager* manager = nullptr;
@@ -102,29 +104,29 @@ TEST_F(SkinnedControls, AButtonIsHotUnderThePointerOrFocusedAndPressedWhileHeld)
   auto* other = Place<TsButton>(100, 10, 60, 21);
   ApplySkin();
   EXPECT_EQ(button->SkinState(), 0);
-  EXPECT_TRUE(MarksStale(button, [&] { Move(20, 20); }));
+  EXPECT_TRUE(Repaints(button, [&] { Move(20, 20); }));
   EXPECT_EQ(button->SkinState(), 1);
-  EXPECT_TRUE(MarksStale(button, [&] { Down(20, 20); }));
+  EXPECT_TRUE(Repaints(button, [&] { Down(20, 20); }));
   EXPECT_EQ(button->SkinState(), 2);
   // Dragged off while held: the pressed look goes, the focus it took keeps it hot.
-  EXPECT_TRUE(MarksStale(button, [&] { Move(90, 60); }));
+  EXPECT_TRUE(Repaints(button, [&] { Move(90, 60); }));
   EXPECT_EQ(button->SkinState(), 1);
   Up(90, 60);
   EXPECT_TRUE(button->Focused());
-  EXPECT_TRUE(MarksStale(button, [&] { other->SetFocus(); }));
+  EXPECT_TRUE(Repaints(button, [&] { other->SetFocus(); }));
   EXPECT_EQ(button->SkinState(), 0);
   EXPECT_EQ(other->SkinState(), 1);
   // Unchanged state, cache kept.
-  EXPECT_FALSE(MarksStale(button, [&] { Move(95, 65); }));
+  EXPECT_FALSE(Repaints(button, [&] { Move(95, 65); }));
 }
 
-TEST_F(SkinnedControls, TheCachedLookGoesStaleOnResizeRefreshCaptionAndEnabling) {
+TEST_F(SkinnedControls, TheCachedLookIsRepaintedOnResizeRefreshCaptionAndEnabling) {
   auto* button = Place<TsButton>(10, 10, 60, 21);
   ApplySkin();
-  EXPECT_TRUE(MarksStale(button, [&] { button->SetBounds(10, 10, 61, 21); }));
-  EXPECT_TRUE(MarksStale(button, [&] { button->SetCaption("Help"); }));
-  EXPECT_TRUE(MarksStale(button, [&] { manager->RepaintForms(); }));
-  EXPECT_TRUE(MarksStale(button, [&] { button->SetEnabled(false); }));
+  EXPECT_TRUE(Repaints(button, [&] { button->SetBounds(10, 10, 61, 21); }));
+  EXPECT_TRUE(Repaints(button, [&] { button->SetCaption("Help"); }));
+  EXPECT_TRUE(Repaints(button, [&] { manager->RepaintForms(); }));
+  EXPECT_TRUE(Repaints(button, [&] { button->SetEnabled(false); }));
 }
 
 TEST_F(SkinnedControls, APanelWithoutAHotLookKeepsItsCacheUnderThePointer) {
@@ -132,39 +134,82 @@ TEST_F(SkinnedControls, APanelWithoutAHotLookKeepsItsCacheUnderThePointer) {
   low->SkinData().SetSkinSection("PANEL_LOW");  // one state
   auto* combo = Place<TsComboBox>(100, 10, 60, 21);  // two states
   ApplySkin();
-  EXPECT_FALSE(MarksStale(low, [&] { Move(20, 20); }));
+  EXPECT_FALSE(Repaints(low, [&] { Move(20, 20); }));
   EXPECT_TRUE(low->SkinData().MouseAbove());
-  EXPECT_TRUE(MarksStale(combo, [&] { Move(110, 15); }));
+  EXPECT_TRUE(Repaints(combo, [&] { Move(110, 15); }));
   EXPECT_EQ(combo->SkinState(), 1);
-  EXPECT_TRUE(MarksStale(combo, [&] { Move(5, 90); }));
+  EXPECT_TRUE(Repaints(combo, [&] { Move(5, 90); }));
   EXPECT_EQ(combo->SkinState(), 0);
 }
 
-TEST_F(SkinnedControls, ToolButtonsAreFlatUntilHotAndShowPressedWhileDown) {
+TEST_F(SkinnedControls, ToolButtonsShowOnlyTheBarUntilHot) {
   auto* bar = Place<TsToolBar>(0, 0, 200, 29);
   bar->SetButtonWidth(50);
   bar->SetButtonHeight(21);
   auto* pen = new TToolButton(form);
   pen->SetStyle(tbsCheck);
   pen->SetParent(bar);
-  auto* gap = new TToolButton(form);
-  gap->SetStyle(tbsSeparator);
-  gap->SetParent(bar);
   ApplySkin();
   ASSERT_EQ(pen->Left(), 0);
-  EXPECT_EQ(TsToolBar::ButtonState(*pen), 0);
-  Move(10, 10);
-  EXPECT_EQ(TsToolBar::ButtonState(*pen), 1);
-  Down(10, 10);
-  EXPECT_EQ(TsToolBar::ButtonState(*pen), 2);
-  Up(10, 10);
+  ASSERT_NE(bar->ButtonSkinData(*pen), nullptr);
+  EXPECT_EQ(bar->ButtonSkinData(*pen)->SkinSection(), "TOOLBUTTON");
+  EXPECT_TRUE(bar->ButtonSkinData(*pen)->Skinned());
+  // The bar's gradient runs top to bottom: a row of the button matches the bar beside it (x = 0
+  // is the bar's own border).
+  const int rows[] = {2, 3, 12, 21, 22};
+  auto matchesBar = [&] {
+    for (int y : rows)
+      for (int x : {1, 2, 25, 48, 49})
+        if (PresentedPixel(h(), x, y) != PresentedPixel(h(), 150, y)) return false;
+    return true;
+  };
+  EXPECT_TRUE(matchesBar());
+  Move(25, 12);
+  EXPECT_FALSE(matchesBar());
+  EXPECT_NE(PresentedPixel(h(), 1, 12), PresentedPixel(h(), 150, 12));  // the hot frame
+  Down(25, 12);
+  Up(25, 12);
   ASSERT_TRUE(pen->Down());
-  Move(150, 10);
-  EXPECT_EQ(TsToolBar::ButtonState(*pen), 2);  // a toggled tool stays pressed
-  Move(55, 10);
-  EXPECT_EQ(TsToolBar::ButtonState(*gap), 0);  // spacers have no look
-  pen->SetEnabled(false);
-  EXPECT_EQ(TsToolBar::ButtonState(*pen), 0);
+  Move(150, 12);
+  EXPECT_FALSE(matchesBar());  // a toggled tool stays framed
+  pen->SetDown(false);
+  app->ProcessMessages();
+  EXPECT_TRUE(matchesBar());
+  // A button taken off the bar gives its skin data back.
+  pen->SetParent(form);
+  EXPECT_EQ(pen->AttachedLookData(), nullptr);
+}
+
+TEST_F(SkinnedControls, ACheckBoxShowsWhatLiesBehindTheGroupBoxItStandsOn) {
+  auto* panel = Place<TsPanel>(0, 0, 200, 100);
+  panel->SkinData().SetSkinSection("PANEL_LOW");
+  auto* group = Place<TsGroupBox>(10, 10, 150, 80, panel);
+  auto* check = Place<TsCheckBox>(20, 30, 40, 18, group);
+  ApplySkin();
+  ASSERT_TRUE(check->SkinPainted());
+  // GROUPBOX and CHECKBOX both let the plain "PANEL_LOW" colour through, away from the box glyph.
+  const int x0 = 10 + 20, y0 = 10 + 30;
+  for (TPoint p : {TPoint{30, 2}, TPoint{38, 9}, TPoint{20, 16}})
+    EXPECT_EQ(PresentedPixel(h(), x0 + p.X, y0 + p.Y), 0x141414) << p.X << "," << p.Y;
+  // The glyph itself is painted: its middle is not the panel's colour.
+  const TRect box = check->BoxRect();
+  EXPECT_NE(PresentedPixel(h(), x0 + box.Left + box.Width() / 2, y0 + box.Top + 2), 0x141414);
+}
+
+TEST_F(SkinnedControls, AButtonShowsItsGradientAloneAndTheHotColoursWhenHot) {
+  auto* button = Place<TsButton>(10, 10, 60, 24);
+  button->SetTabStop(false);
+  ApplySkin();
+  ASSERT_EQ(button->SkinState(), 0);
+  // "BUTTON" is a 100 % gradient from 0x505050 down to 0x4D4D4D: no share of its colour 0x444444.
+  const TColor top = PresentedPixel(h(), 10 + 30, 10 + 1);
+  const TColor bottom = PresentedPixel(h(), 10 + 30, 10 + 22);
+  EXPECT_EQ(top, 0x505050);
+  EXPECT_EQ(bottom, 0x4D4D4D);
+  for (int y = 1; y < 23; ++y) EXPECT_NE(PresentedPixel(h(), 10 + 30, 10 + y), 0x444444) << y;
+  Move(40, 20);
+  EXPECT_EQ(button->SkinState(), 1);
+  EXPECT_NE(PresentedPixel(h(), 10 + 30, 10 + 1), top);
 }
 
 class SkinnedScrollBox : public SkinnedControls {
@@ -232,7 +277,7 @@ TEST_F(SkinnedScrollBox, ThePartUnderThePointerIsHotAndTheHeldOnePressed) {
   EXPECT_EQ(box->PartState(sbVertical, spSecondButton), 0);
   // The down arrow scrolls while it shows pressed; the press ends with the release.
   Move(110, 95);
-  EXPECT_TRUE(MarksStale(box, [&] { Down(110, 95); }));
+  EXPECT_TRUE(Repaints(box, [&] { Down(110, 95); }));
   EXPECT_EQ(box->PartState(sbVertical, spSecondButton), 2);
   EXPECT_EQ(box->VertScrollBar().Position(), box->VertScrollBar().Increment());
   Up(110, 95);
@@ -246,7 +291,7 @@ TEST_F(SkinnedScrollBox, ThePartUnderThePointerIsHotAndTheHeldOnePressed) {
   Move(50, 50);
   EXPECT_EQ(box->HotPart().Part, spNone);
   Move(110, 5);
-  EXPECT_TRUE(MarksStale(box, [&] { Move(500, 500); }));
+  EXPECT_TRUE(Repaints(box, [&] { Move(500, 500); }));
   EXPECT_EQ(box->HotPart().Part, spNone);
 }
 
@@ -311,7 +356,7 @@ TEST_F(SkinnedControls, TheCheckBoxGlyphFollowsTheCheckStateAndItsFrameTheLook) 
   EXPECT_EQ(check->BoxGlyphFrame(), 1);
   Down(15, 15);
   EXPECT_EQ(check->BoxGlyphFrame(), 2);
-  EXPECT_TRUE(MarksStale(check, [&] { Up(15, 15); }));
+  EXPECT_TRUE(Repaints(check, [&] { Up(15, 15); }));
   EXPECT_TRUE(check->Checked());
   EXPECT_EQ(check->BoxGlyphIndex(), c.CheckBoxChecked);
   EXPECT_EQ(check->BoxGlyphFrame(), 1);  // hot and focused
