@@ -294,10 +294,14 @@ void TsSlider::PaintThumb(TCanvas& canvas) {
     }
   }
   if (caption.empty()) return;
-  // Skinned with the skin's own font, the caption would take the thumb section's text colours;
+  // Skinned with the skin's own font, the caption takes the thumb section's text colours;
   // otherwise it keeps the colour of the canvas font.
-  Look().DrawCaption(canvas, caption, TRect{x, y, tw - 2, th - 2}, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
-                     IsEnabledInTree(), canvas.Font().Color());
+  const TRect text{x, y, tw - 2, th - 2};
+  const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (skinned && !SkinData().CustomFont())
+    Look().ControlCaption(canvas, *Thumb, caption, text, format, lsNormal, canvas.Font().Color());
+  else
+    Look().DrawCaption(canvas, caption, text, format, IsEnabledInTree(), canvas.Font().Color());
 }
 
 void TsSlider::ApplyAutoSize() {

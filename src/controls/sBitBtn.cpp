@@ -4,9 +4,6 @@ namespace tv {
 
 TsBitBtn::TsBitBtn(TComponent* owner) : TsSkinControl<TBitBtn>(owner, COC_TsBitBtn, "TsBitBtn") {}
 
-int TsBitBtn::SkinState() const {
-  if (Pressed()) return 2;
-  return (Hot() || Focused()) && IsEnabledInTree() ? 1 : 0;
-}
+int TsBitBtn::SkinState() const { return LookState(); }
 
 }  // namespace tv

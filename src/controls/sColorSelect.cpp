@@ -38,6 +38,13 @@ void TsColorSelect::Click() {
   TsSpeedButton::Click();
 }
 
+void TsColorSelect::WndProc(TMessage& m) {
+  const bool refresh = m.Msg == SM_ALPHACMD && AlphaCmdOf(m.WParam) == AC_REFRESH;
+  ComponentGuard guard(this);
+  TsSpeedButton::WndProc(m);
+  if (refresh && guard) UpdateSwatch(true);
+}
+
 void TsColorSelect::SetColorValue(TColor value) {
   if (value == colorValue_) return;
   colorValue_ = value;

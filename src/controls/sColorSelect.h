@@ -30,6 +30,9 @@ class TsColorSelect : public TsSpeedButton {
   // How many times the swatch was rebuilt (for tests).
   int SwatchBuilds() const { return swatchBuilds_; }
 
+  // A skin refresh rebuilds the swatch when it no longer shows ColorValue.
+  void WndProc(TMessage& message) override;
+
  protected:
   void Loaded() override;
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "controls/acSlider.h"
 #include "controls/sBitBtn.h"
 #include "controls/sButton.h"
 #include "controls/sCheckBox.h"
@@ -57,6 +58,25 @@ class SkinnedControls : public FormFixture {
     action();
     app->ProcessMessages();
     return control->SkinData().CacheGeneration() != before;
+  }
+
+  // How many pixels of the area show exactly the colour.
+  int CountColour(const TRect& area, TColor colour) const {
+    int n = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x) n += PresentedPixel(h(), x, y) == colour;
+    return n;
+  }
+
+  // Pixels of (anti-aliased) red text.
+  int CountReddish(const TRect& area) const {
+    int n = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x) {
+        const TColor p = PresentedPixel(h(), x, y);
+        n += GetRValue(p) > 0xC0 && GetGValue(p) < 0x40;
+      }
+    return n;
   }
 
   TsSkinManager* manager = nullptr;
@@ -210,6 +230,59 @@ TEST_F(SkinnedControls, AButtonShowsItsGradientAloneAndTheHotColoursWhenHot) {
   Move(40, 20);
   EXPECT_EQ(button->SkinState(), 1);
   EXPECT_NE(PresentedPixel(h(), 10 + 30, 10 + 1), top);
+}
+
+TEST_F(SkinnedControls, ALabelWritesInTheColoursOfTheControlItStandsOnUnlessItsFontIsItsOwn) {
+  auto* panel = Place<TsPanel>(0, 0, 200, 100);
+  panel->SkinData().SetSkinSection("PANEL_LOW");
+  auto* label = Place<TsLabel>(10, 10, 100, 30, panel);
+  label->SetAutoSize(false);
+  label->SetCaption("HELLO");
+  label->SetParentFont(false);
+  label->Font().SetHeight(-20);
+  label->Font().SetStyle(fsBold);
+  label->Font().SetColor(clRed);
+  const TRect area{10, 10, 110, 40};
+  app->ProcessMessages();
+  EXPECT_GT(CountColour(area, clRed), 0);  // unskinned: its own font colour
+  ApplySkin();
+  EXPECT_EQ(label->SkinData().SkinSection(), "PANEL_LOW");
+  EXPECT_GT(CountColour(area, 0xADADAD), 0);
+  EXPECT_EQ(CountColour(area, clRed), 0);
+  label->SkinData().SetCustomFont(true);
+  label->Invalidate();
+  app->ProcessMessages();
+  EXPECT_GT(CountColour(area, clRed), 0);
+  EXPECT_EQ(CountColour(area, 0xADADAD), 0);
+  // Moved onto the (unskinned) form, it has no section to follow.
+  label->SetParent(form);
+  app->ProcessMessages();
+  EXPECT_FALSE(label->SkinPainted());
+}
+
+TEST_F(SkinnedControls, TheGroupBoxCaptionStandsSixPixelsInOnItsBand) {
+  auto* panel = Place<TsPanel>(0, 0, 200, 100);
+  panel->SkinData().SetSkinSection("PANEL_LOW");
+  auto* group = Place<TsGroupBox>(10, 10, 150, 80, panel);
+  group->SetCaption("WWWW");
+  ApplySkin();
+  EXPECT_EQ(CountColour({10 + 1, 10 + 1, 10 + 6, 10 + 14}, 0x141414), 5 * 13);  // nothing left of it
+  EXPECT_GT(CountColour({10 + 6, 10, 10 + 40, 10 + 16}, 0xADADAD), 0);         // the caption
+}
+
+TEST_F(SkinnedControls, TheSwitchCaptionTakesTheThumbSectionColoursUnlessTheFontIsCustom) {
+  auto* slider = Place<TsSlider>(20, 20, 57, 21);
+  ApplySkin();
+  slider->Font().SetColor(clRed);
+  slider->SetSliderOn(false);
+  app->ProcessMessages();
+  const TRect thumb{20 + slider->Thumb->Left(), 20 + 1, 20 + slider->Thumb->Left() + 28, 20 + 20};
+  EXPECT_GT(CountColour(thumb, 0xADADAD), 0);
+  EXPECT_EQ(CountReddish(thumb), 0);
+  slider->SkinData().SetCustomFont(true);
+  slider->Thumb->Invalidate();
+  app->ProcessMessages();
+  EXPECT_GT(CountReddish(thumb), 0);
 }
 
 class SkinnedScrollBox : public SkinnedControls {
