@@ -1,5 +1,7 @@
 #include "controls/sComboBox.h"
 
+#include <algorithm>
+
 #include "framework/graphics/TCanvas.h"
 
 namespace tv {
@@ -51,7 +53,10 @@ void TsComboBox::Paint(TCanvas& canvas) {
   button_->Paint(face, button, state, ArrowGlyphIndex());
   canvas.CopyRect(button, face.Canvas(), button);
   canvas.Font().Assign(Font());
-  const TRect text{4, 2, button.Left - 1, Height() - 2};
+  // The text may run up to the arrow itself.
+  const int glyph = ArrowGlyphIndex();
+  const int glyphWidth = glyph >= 0 ? MaskFrameWidth(SkinData().Manager()->ma()[static_cast<std::size_t>(glyph)]) : 0;
+  const TRect text{3, 2, button.Left + std::max(0, (button.Width() - glyphWidth) / 2), Height() - 2};
   Look().ControlCaption(canvas, *this, Caption(), text,
                         DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS, state, Font().Color());
 }

@@ -2,7 +2,8 @@
 
 namespace tv {
 
-TsLabel::TsLabel(TComponent* owner) : TsSkinControl<TLabel>(owner, COC_TsLabel, "TsLabel") {}
+// Transparent: whatever face it stands on, skinned or not, shows around the text.
+TsLabel::TsLabel(TComponent* owner) : TsSkinControl<TLabel>(owner, COC_TsLabel, "TsLabel") { SetTransparent(true); }
 
 void TsLabel::FollowParentSection() {
   TacSectionInfo info;

@@ -1,6 +1,6 @@
 #pragma once
-// The skinned label: no face of its own; its text takes the colours of the section of the skinned
-// control it stands on, unless its font is its own (SkinData().CustomFont()).
+// The skinned label: transparent, no face of its own; its text takes the colours of the section of
+// the skinned control it stands on, unless its font is its own (SkinData().CustomFont()).
 #include "controls/sSkinControl.h"
 #include "framework/controls/TLabel.h"
 
