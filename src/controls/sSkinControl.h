@@ -36,21 +36,17 @@ class TsSkinControl : public Base {
   void WndProc(TMessage& m) override {
     switch (m.Msg) {
       case CM_MOUSEENTER:
-      case CM_MOUSELEAVE: {
-        const bool above = m.Msg == CM_MOUSEENTER;
-        if (skinData_->MouseAbove() != above) {
-          skinData_->SetMouseAbove(above);
-          if (HasHotLook()) Invalidate();
-        }
-        break;
-      }
+      case CM_MOUSELEAVE:
       case CM_ENTER:
       case CM_EXIT: {
-        const bool focused = m.Msg == CM_ENTER;
-        if (skinData_->Focused() != focused) {
-          skinData_->SetFocused(focused);
-          if (HasHotLook()) Invalidate();
-        }
+        const bool pointer = m.Msg == CM_MOUSEENTER || m.Msg == CM_MOUSELEAVE;
+        const bool on = m.Msg == CM_MOUSEENTER || m.Msg == CM_ENTER;
+        const bool was = skinData_->Hot();
+        if (pointer)
+          skinData_->SetMouseAbove(on);
+        else
+          skinData_->SetFocused(on);
+        if (skinData_->Hot() != was && HasHotLook()) Invalidate();
         break;
       }
       case CM_ENABLEDCHANGED:
