@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/sScrollBox.h"
 #include "framework/graphics/TCanvas.h"
 
 namespace tv {
@@ -37,6 +38,22 @@ void TsComboBox::ListItemColors(bool selected, TColor& back, TColor& text) const
   }
   back = selected ? m->GetHighLightColor() : Color();
   text = selected ? m->GetHighLightFontColor() : Font().Color();
+}
+
+void TsComboBox::PaintListScrollBar(TCanvas& canvas, const TRect& bar, const TRect& up, const TRect& thumb,
+                                    const TRect& down) {
+  if (!SkinPainted()) {
+    TComboBox::PaintListScrollBar(canvas, bar, up, thumb, down);
+    return;
+  }
+  constexpr TsScrollPart kParts[] = {spFirstButton, spTrackBefore, spThumb, spTrackAfter, spSecondButton};
+  for (std::size_t i = 0; i < listBar_.size(); ++i)
+    if (!listBar_[i]) listBar_[i] = std::make_unique<TsSkinPart>(this, TsScrollBox::PartSection(sbVertical, kParts[i]));
+  const TRect before{bar.Left, up.Bottom, bar.Right, thumb.Top};
+  const TRect after{bar.Left, thumb.Bottom, bar.Right, down.Top};
+  PaintSkinnedBar(canvas, bar, ListColor(), Font().Color(),
+                  {{before, listBar_[1].get()}, {after, listBar_[3].get()}, {thumb, listBar_[2].get()},
+                   {up, listBar_[0].get(), 0, true, TArrow::Up}, {down, listBar_[4].get(), 0, true, TArrow::Down}});
 }
 
 void TsComboBox::Paint(TCanvas& canvas) {

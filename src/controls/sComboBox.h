@@ -2,6 +2,7 @@
 // The skinned drop-down list ("COMBOBOX"): an edit-like frame, the drop-down button from section
 // "COMBOBTN" with the section's arrow glyph ("GLYPHMASK"), and the selected row of the list in
 // the skin's selection colours.
+#include <array>
 #include <memory>
 
 #include "controls/sSkinControl.h"
@@ -22,10 +23,14 @@ class TsComboBox : public TsSkinControl<TComboBox> {
   TColor ListColor() const override;
   void ListItemColors(bool selected, TColor& back, TColor& text) const override;
 
+  void PaintListScrollBar(TCanvas& canvas, const TRect& bar, const TRect& up, const TRect& thumb,
+                          const TRect& down) override;
   void Paint(TCanvas& canvas) override;
 
  private:
   std::unique_ptr<TsSkinPart> button_;
+  // The list's scroll bar: up button, track above the thumb, thumb, track below, down button.
+  std::array<std::unique_ptr<TsSkinPart>, 5> listBar_;
 };
 
 }  // namespace tv

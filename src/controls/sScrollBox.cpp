@@ -116,8 +116,8 @@ void TsScrollBox::WndProc(TMessage& m) {
 void TsScrollBox::Paint(TCanvas& canvas) {
   TScrollBox::Paint(canvas);
   if (!SkinPainted()) return;
-  PaintSkinnedBar(canvas, sbHorizontal);
-  PaintSkinnedBar(canvas, sbVertical);
+  PaintSkinnedScrollBar(canvas, sbHorizontal);
+  PaintSkinnedScrollBar(canvas, sbVertical);
   if (HorzScrollBar().IsScrollBarVisible() && VertScrollBar().IsScrollBarVisible()) {
     const TRect a = ClientArea();
     canvas.Brush().SetColor(SkinData().BackgroundColor(false));
@@ -140,32 +140,18 @@ TsSkinPart& TsScrollBox::Part(TScrollBarKind kind, TsScrollPart part) {
   return *parts_[index];
 }
 
-void TsScrollBox::PaintSkinnedBar(TCanvas& canvas, TScrollBarKind kind) {
-  TsSkinManager* m = SkinData().Manager();
-  const TRect bar = BarRect(kind);
-  if (!m || bar.IsEmpty()) return;
-  TBitmap bmp(bar.Width(), bar.Height(), pf32bit);
-  bmp.Canvas().Brush().SetColor(SkinData().BackgroundColor(false));
-  bmp.Canvas().FillRect({0, 0, bar.Width(), bar.Height()});
+void TsScrollBox::PaintSkinnedScrollBar(TCanvas& canvas, TScrollBarKind kind) {
+  const bool v = kind == sbVertical;
+  auto piece = [&](TsScrollPart part) {
+    TsBarPiece p{PartRect(kind, part), &Part(kind, part), PartState(kind, part)};
+    p.HasArrow = part == spFirstButton || part == spSecondButton;
+    p.Arrow = part == spFirstButton ? (v ? TArrow::Up : TArrow::Left) : (v ? TArrow::Down : TArrow::Right);
+    return p;
+  };
   // The tracks first: the thumb may let them show through.
-  for (TsScrollPart part : {spTrackBefore, spTrackAfter, spThumb, spFirstButton, spSecondButton}) {
-    const TRect r = PartRect(kind, part).Offsetted(-bar.Left, -bar.Top);
-    if (r.IsEmpty()) continue;
-    TsSkinPart& piece = Part(kind, part);
-    const bool bound = piece.Bind();
-    const int glyph = bound ? m->MaskIndexOf(piece.SkinData().SectionIndex(), piece.Section(), "GLYPHMASK") : -1;
-    if (bound) {
-      piece.Paint(bmp, r, PartState(kind, part), glyph);
-      continue;
-    }
-    // A skin without the part's section: the arrows still show which way the buttons go.
-    if (part == spFirstButton || part == spSecondButton) {
-      const bool v = kind == sbVertical;
-      const TArrow dir = part == spFirstButton ? (v ? TArrow::Up : TArrow::Left) : (v ? TArrow::Down : TArrow::Right);
-      Look().DrawArrow(bmp.Canvas(), r, dir, Font().Color());
-    }
-  }
-  canvas.CopyRect(bar, bmp.Canvas(), {0, 0, bar.Width(), bar.Height()});
+  PaintSkinnedBar(canvas, BarRect(kind), SkinData().BackgroundColor(false), Font().Color(),
+                  {piece(spTrackBefore), piece(spTrackAfter), piece(spThumb), piece(spFirstButton),
+                   piece(spSecondButton)});
 }
 
 }  // namespace tv

@@ -49,7 +49,7 @@ class TsScrollBox : public TsSkinControl<TScrollBox> {
  private:
   void SetHot(TsScrollHit hit);
   void SetPressedPart(TsScrollHit hit);
-  void PaintSkinnedBar(TCanvas& canvas, TScrollBarKind kind);
+  void PaintSkinnedScrollBar(TCanvas& canvas, TScrollBarKind kind);
   TsSkinPart& Part(TScrollBarKind kind, TsScrollPart part);
 
   // The parts' sections, vertical bar first, made when first painted.

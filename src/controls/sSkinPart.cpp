@@ -33,6 +33,26 @@ void TsSkinPart::Paint(TBitmap& bmp, const TRect& rect, int state, int glyphInde
   DrawCentredGlyph(bmp, rect, *m, glyphIndex, state);
 }
 
+void PaintSkinnedBar(TCanvas& canvas, const TRect& bar, TColor back, TColor arrowColor,
+                     std::initializer_list<TsBarPiece> pieces) {
+  if (bar.IsEmpty()) return;
+  TBitmap bmp(bar.Width(), bar.Height(), pf32bit);
+  bmp.Canvas().Brush().SetColor(back);
+  bmp.Canvas().FillRect({0, 0, bar.Width(), bar.Height()});
+  for (const TsBarPiece& piece : pieces) {
+    const TRect r = piece.Rect.Offsetted(-bar.Left, -bar.Top);
+    if (r.IsEmpty() || !piece.Part) continue;
+    TsSkinPart& part = *piece.Part;
+    if (part.Bind()) {
+      TsSkinManager& m = *part.SkinData().Manager();
+      part.Paint(bmp, r, piece.State, m.MaskIndexOf(part.SkinData().SectionIndex(), part.Section(), "GLYPHMASK"));
+    } else if (piece.HasArrow) {
+      Look().DrawArrow(bmp.Canvas(), r, piece.Arrow, arrowColor);
+    }
+  }
+  canvas.CopyRect(bar, bmp.Canvas(), {0, 0, bar.Width(), bar.Height()});
+}
+
 void DrawCentredGlyph(TBitmap& bmp, const TRect& rect, const TsSkinManager& manager, int glyphIndex, int state) {
   if (glyphIndex < 0 || glyphIndex >= static_cast<int>(manager.ma().size())) return;
   const TsMaskData& glyph = manager.ma()[static_cast<std::size_t>(glyphIndex)];

@@ -2,9 +2,12 @@
 // A piece of a skinned control painted from a section of its own (a scroll bar's buttons, tracks
 // and thumb, a combo box's drop-down button): background, border frame and glyph, over whatever
 // the bitmap already holds at that place.
+#include <initializer_list>
 #include <string>
 
+#include "framework/controls/Look.h"
 #include "framework/graphics/TBitmap.h"
+#include "framework/graphics/TCanvas.h"
 #include "skin/sCommonData.h"
 
 namespace tv {
@@ -26,6 +29,20 @@ class TsSkinPart {
   std::string section_;
   TsCommonData data_;
 };
+
+// One piece of a skinned scroll bar: where it is, its part (nullptr: none) and state, and the arrow
+// it shows when the skin has no section for it.
+struct TsBarPiece {
+  TRect Rect;
+  TsSkinPart* Part = nullptr;
+  int State = 0;
+  bool HasArrow = false;
+  TArrow Arrow = TArrow::Up;
+};
+// Paints a scroll bar: the back colour, then each piece in order, its glyph from its section's
+// "GLYPHMASK".
+void PaintSkinnedBar(TCanvas& canvas, const TRect& bar, TColor back, TColor arrowColor,
+                     std::initializer_list<TsBarPiece> pieces);
 
 // Draws the glyph mask centred on rect of bmp, in the frame of the state.
 void DrawCentredGlyph(TBitmap& bmp, const TRect& rect, const TsSkinManager& manager, int glyphIndex, int state);

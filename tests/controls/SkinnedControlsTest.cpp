@@ -416,6 +416,24 @@ TEST_F(SkinnedControls, TheComboListShowsTheSelectedRowInTheSelectionColours) {
   combo->SetDroppedDown(false);
 }
 
+TEST_F(SkinnedControls, TheComboListScrollBarIsPaintedFromTheScrollSections) {
+  auto* combo = Place<TsComboBox>(10, 10, 60, 21);
+  for (int i = 0; i < 12; ++i) combo->Items().Add("F" + std::to_string(i));
+  combo->SetDropDownCount(4);
+  combo->SetItemIndex(0);
+  ApplySkin();
+  combo->SetDroppedDown(true);
+  app->ProcessMessages();
+  TComboListForm* list = combo->ListForm();
+  ASSERT_NE(list, nullptr);
+  // Just above the lower arrow lies the track below the thumb: "SCROLLBAR2V" takes its colour from
+  // "SCROLLBAR1V".
+  const TRect last = list->ItemRect(3);
+  const int barX = list->ClientWidth() - 1 - 8;
+  EXPECT_EQ(PresentedPixel(list->Handle(), barX, last.Bottom - 16 - 2), 0x232323);
+  combo->SetDroppedDown(false);
+}
+
 TEST_F(SkinnedControls, TheCheckBoxGlyphFollowsTheCheckStateAndItsFrameTheLook) {
   auto* check = Place<TsCheckBox>(10, 10, 20, 18);
   check->SetAllowGrayed(true);

@@ -250,6 +250,17 @@ void TComboBox::ListItemColors(bool selected, TColor& back, TColor& text) const 
   text = selected ? clHighlightText : clWindowText;
 }
 
+void TComboBox::PaintListScrollBar(TCanvas& canvas, const TRect& bar, const TRect& up, const TRect& thumb,
+                                   const TRect& down) {
+  canvas.Brush().SetColor(cl3DLight);
+  canvas.FillRect(bar);
+  Look().ButtonFace(canvas, up, false);
+  Look().DrawArrow(canvas, up, TArrow::Up, clBtnText);
+  Look().ButtonFace(canvas, down, false);
+  Look().DrawArrow(canvas, down, TArrow::Down, clBtnText);
+  Look().ButtonFace(canvas, thumb, false);
+}
+
 void TComboBox::Paint(TCanvas& canvas) {
   TRect r = ClientRect();
   const bool enabled = IsEnabledInTree();
@@ -370,19 +381,13 @@ void TComboListForm::Paint(TCanvas& canvas) {
   if (HasScrollBar()) {
     // A plain bar: the upper half scrolls up, the lower half down; the thumb shows the place.
     const TRect bar{r.Right - 1 - kListScrollWidth, 1, r.Right - 1, r.Bottom - 1};
-    canvas.Brush().SetColor(cl3DLight);
-    canvas.FillRect(bar);
     const TRect up{bar.Left, bar.Top, bar.Right, bar.Top + kListScrollWidth};
     const TRect down{bar.Left, bar.Bottom - kListScrollWidth, bar.Right, bar.Bottom};
-    Look().ButtonFace(canvas, up, false);
-    Look().DrawArrow(canvas, up, TArrow::Up, clBtnText);
-    Look().ButtonFace(canvas, down, false);
-    Look().DrawArrow(canvas, down, TArrow::Down, clBtnText);
     const int track = down.Top - up.Bottom;
     const int thumb = std::max(8, track * VisibleCount() / count);
     const int maxTop = count - VisibleCount();
     const int pos = maxTop > 0 ? (track - thumb) * topIndex_ / maxTop : 0;
-    Look().ButtonFace(canvas, {bar.Left, up.Bottom + pos, bar.Right, up.Bottom + pos + thumb}, false);
+    combo_->PaintListScrollBar(canvas, bar, up, {bar.Left, up.Bottom + pos, bar.Right, up.Bottom + pos + thumb}, down);
   }
 }
 

@@ -48,6 +48,9 @@ class TComboBox : public TWinControl {
   // the one under the pointer or the keyboard).
   virtual TColor ListColor() const { return clWindow; }
   virtual void ListItemColors(bool selected, TColor& back, TColor& text) const;
+  // The list's scroll bar: the bar, its two arrow buttons and the thumb, in the list's coordinates.
+  virtual void PaintListScrollBar(TCanvas& canvas, const TRect& bar, const TRect& up, const TRect& thumb,
+                                  const TRect& down);
 
   // State for painters.
   bool Hot() const { return hot_; }
