@@ -280,7 +280,8 @@ void TForm1::BuildSettingsPanel() {
   sComboBox1->SetItemIndex(kDefaultHotKeyIndex);
   sComboBox1->OnChange = [this](TObject* s) { sComboBox1Change(s); };
 
-  HotKeyTakenLabel = Make<TLabel>(this, sGroupBox1, "HotKeyTakenLabel", 8, 39, 150, 11);
+  HotKeyTakenLabel = Make<TsLabel>(this, sGroupBox1, "HotKeyTakenLabel", 8, 39, 150, 11);
+  HotKeyTakenLabel->SkinData().SetCustomFont(true);  // a warning keeps its own colour
   HotKeyTakenLabel->SetParentFont(false);
   HotKeyTakenLabel->Font().SetHeight(-9);
   HotKeyTakenLabel->Font().SetColor(RGB(0xE0, 0x40, 0x40));

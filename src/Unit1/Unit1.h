@@ -75,7 +75,7 @@ class TForm1 : public TForm {
   TsGroupBox* sGroupBox1 = nullptr;      // "Settings"
   TsLabel* sLabel1 = nullptr;            // "Hotkey"
   TsComboBox* sComboBox1 = nullptr;
-  TLabel* HotKeyTakenLabel = nullptr;   // shown while the chosen key could not be registered
+  TsLabel* HotKeyTakenLabel = nullptr;  // shown while the chosen key could not be registered
   TsButton* sButton1 = nullptr;          // "Help"
   TsLabel* sLabel2 = nullptr;            // "Language"
   TsSlider* sSlider1 = nullptr;         // the interface language: on = English, off = Russian
