@@ -140,6 +140,24 @@ TEST_F(SkinnedControls, AButtonIsHotUnderThePointerOrFocusedAndPressedWhileHeld)
   EXPECT_FALSE(Repaints(button, [&] { Move(95, 65); }));
 }
 
+TEST_F(SkinnedControls, AnEditIsHotWhileFocusedAndASpeedButtonPressedWhileDown) {
+  auto* edit = Place<TsEdit>(10, 10, 60, 21);
+  auto* other = Place<TsEdit>(10, 40, 60, 21);
+  auto* speed = Place<TsSpeedButton>(100, 10, 23, 21);
+  speed->SetGroupIndex(1);
+  speed->SetAllowAllUp(true);
+  ApplySkin();
+  EXPECT_TRUE(Repaints(edit, [&] { edit->SetFocus(); }));
+  EXPECT_EQ(edit->SkinData().CacheState(), 1);
+  EXPECT_TRUE(Repaints(edit, [&] { other->SetFocus(); }));
+  EXPECT_EQ(edit->SkinData().CacheState(), 0);
+  EXPECT_EQ(speed->SkinState(), 0);
+  speed->SetDown(true);
+  EXPECT_EQ(speed->SkinState(), 2);
+  EXPECT_TRUE(Repaints(speed, [&] { speed->SetDown(false); }));
+  EXPECT_EQ(speed->SkinState(), 0);
+}
+
 TEST_F(SkinnedControls, TheCachedLookIsRepaintedOnResizeRefreshCaptionAndEnabling) {
   auto* button = Place<TsButton>(10, 10, 60, 21);
   ApplySkin();
