@@ -1,7 +1,8 @@
 #pragma once
 // What every skinned control adds to its plain framework control: the skin data with its section,
-// the manager's commands, and the look's state (hot, focused, pressed) that marks the cached look
-// stale whenever it changes.
+// which sees the control's messages first (the manager's commands among them), and the pointer and
+// focus that make the control hot. The skin data repaints its cached look when it is stale, resized,
+// asked for in another state or over another parent background; a caption or a move alone reuses it.
 #include <memory>
 
 #include "framework/Control.h"
@@ -27,12 +28,6 @@ class TsSkinControl : public Base {
   // Whether the skin paints this control now (a valid section of an active skin).
   bool SkinPainted() const { return skinData_->Skinned(); }
 
-  // A control repaints itself when its look changed: the cached look is stale then.
-  void Invalidate() override {
-    skinData_->SetBGChanged(true);
-    Base::Invalidate();
-  }
-
   void WndProc(TMessage& m) override {
     switch (m.Msg) {
       case CM_MOUSEENTER:
@@ -46,24 +41,13 @@ class TsSkinControl : public Base {
           skinData_->SetMouseAbove(on);
         else
           skinData_->SetFocused(on);
-        if (skinData_->Hot() != was && HasHotLook()) Invalidate();
+        if (skinData_->Hot() != was && HasHotLook()) this->Invalidate();
         break;
       }
-      case CM_ENABLEDCHANGED:
-      case CM_TEXTCHANGED:
-      case CM_FONTCHANGED:
-      case CM_COLORCHANGED:
-        skinData_->SetBGChanged(true);
-        break;
       default:
         break;
     }
     Base::WndProc(m);
-  }
-
-  void SetBounds(int left, int top, int width, int height) override {
-    if (width != this->Width() || height != this->Height()) skinData_->SetBGChanged(true);
-    Base::SetBounds(left, top, width, height);
   }
 
  protected:

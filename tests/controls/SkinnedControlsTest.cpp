@@ -158,13 +158,19 @@ TEST_F(SkinnedControls, AnEditIsHotWhileFocusedAndASpeedButtonPressedWhileDown) 
   EXPECT_EQ(speed->SkinState(), 0);
 }
 
-TEST_F(SkinnedControls, TheCachedLookIsRepaintedOnResizeRefreshCaptionAndEnabling) {
+TEST_F(SkinnedControls, TheCachedLookIsRepaintedOnResizeAndRefreshButKeptForACaptionOrAMove) {
   auto* button = Place<TsButton>(10, 10, 60, 21);
+  button->SetTabStop(false);
   ApplySkin();
   EXPECT_TRUE(Repaints(button, [&] { button->SetBounds(10, 10, 61, 21); }));
-  EXPECT_TRUE(Repaints(button, [&] { button->SetCaption("Help"); }));
+  EXPECT_FALSE(Repaints(button, [&] { button->SetCaption("Help"); }));
+  EXPECT_FALSE(Repaints(button, [&] { button->SetBounds(12, 14, 61, 21); }));
   EXPECT_TRUE(Repaints(button, [&] { manager->RepaintForms(); }));
-  EXPECT_TRUE(Repaints(button, [&] { button->SetEnabled(false); }));
+  // The caption is written over the cached face on every paint.
+  const TColor before = PresentedPixel(h(), 12 + 30, 14 + 10);
+  button->SetCaption("");
+  app->ProcessMessages();
+  EXPECT_NE(PresentedPixel(h(), 12 + 30, 14 + 10), before);
 }
 
 TEST_F(SkinnedControls, APanelWithoutAHotLookKeepsItsCacheUnderThePointer) {
@@ -362,14 +368,22 @@ TEST_F(SkinnedScrollBox, TheBarSplitsIntoButtonsTracksAndThumbEachWithItsSection
 }
 
 TEST_F(SkinnedScrollBox, ThePartUnderThePointerIsHotAndTheHeldOnePressed) {
+  // "SCROLLBTNBOTTOM" shows its colour 0x232323 until hot, then its hot frame.
+  const TColor normal = PresentedPixel(h(), 106, 86);
+  EXPECT_EQ(normal, 0x232323);
+  Move(110, 95);
+  const TColor hot = PresentedPixel(h(), 106, 86);
+  EXPECT_NE(hot, normal);
   Move(110, 5);
+  EXPECT_EQ(PresentedPixel(h(), 106, 86), normal);
   EXPECT_EQ(box->HotPart(), (TsScrollHit{sbVertical, spFirstButton}));
   EXPECT_EQ(box->PartState(sbVertical, spFirstButton), 1);
   EXPECT_EQ(box->PartState(sbVertical, spSecondButton), 0);
   // The down arrow scrolls while it shows pressed; the press ends with the release.
   Move(110, 95);
-  EXPECT_TRUE(Repaints(box, [&] { Down(110, 95); }));
+  Down(110, 95);
   EXPECT_EQ(box->PartState(sbVertical, spSecondButton), 2);
+  EXPECT_NE(PresentedPixel(h(), 106, 86), normal);
   EXPECT_EQ(box->VertScrollBar().Position(), box->VertScrollBar().Increment());
   Up(110, 95);
   EXPECT_EQ(box->PartState(sbVertical, spSecondButton), 1);
@@ -381,9 +395,10 @@ TEST_F(SkinnedScrollBox, ThePartUnderThePointerIsHotAndTheHeldOnePressed) {
   // Off the bar, nothing is hot.
   Move(50, 50);
   EXPECT_EQ(box->HotPart().Part, spNone);
-  Move(110, 5);
-  EXPECT_TRUE(Repaints(box, [&] { Move(500, 500); }));
+  Move(110, 95);
+  Move(500, 500);
   EXPECT_EQ(box->HotPart().Part, spNone);
+  EXPECT_EQ(PresentedPixel(h(), 106, 86), normal);
 }
 
 TEST_F(SkinnedScrollBox, TheClientAreaShowsThePlainSectionColour) {
