@@ -9,7 +9,10 @@
 #include <limits>
 #include <string>
 
+#include "controls/sBitBtn.h"
 #include "controls/sDialogs.h"
+#include "controls/sEdit.h"
+#include "controls/sLabel.h"
 #include "controls/sStrings.h"
 #include "framework/Application.h"
 #include "framework/Screen.h"
@@ -133,7 +136,7 @@ T* Place(TsColorDialogForm* form, const char* name, int left, int top, int width
 }
 
 TLabel* PlaceLabel(TsColorDialogForm* form, const char* name, const char* caption) {
-  auto* l = Create<TLabel>(form);
+  auto* l = Create<TsLabel>(form);
   l->SetName(name);
   l->SetParent(form);
   l->SetCaption(caption);
@@ -245,7 +248,7 @@ void TsColorDialogForm::CreateControls() {
   MainPal->OnDblClick = [this](TObject* s) { MainPalDblClick(s); };
   AddPal->OnDblClick = [this](TObject* s) { AddPalDblClick(s); };
 
-  sBitBtn4 = Place<TBitBtn>(this, "sBitBtn4", 8, 268, 209, 25);
+  sBitBtn4 = Place<TsBitBtn>(this, "sBitBtn4", 8, 268, 209, 25);
   sBitBtn4->SetCaption("Define colors");
   sBitBtn4->OnClick = [this](TObject* s) { sBitBtn4Click(s); };
 
@@ -273,26 +276,26 @@ void TsColorDialogForm::CreateControls() {
   }
   sSpeedButton1->OnClick = [this](TObject* s) { sSpeedButton1Click(s); };
 
-  sEditHex = Place<TEdit>(this, "sEditHex", 142, 302, 70, 21);
+  sEditHex = Place<TsEdit>(this, "sEditHex", 142, 302, 70, 21);
   sEditHex->SetMaxLength(6);
   sEditHex->OnChange = [this](TObject* s) { sEditHexChange(s); };
   sEditHex->OnKeyPress = [this](TObject* s, char32_t& k) { sEditHexKeyPress(s, k); };
   sLabelHex = PlaceLabel(this, "sLabelHex", "Hex - ");
-  sEditDecimal = Place<TEdit>(this, "sEditDecimal", 142, 323, 70, 19);
+  sEditDecimal = Place<TsEdit>(this, "sEditDecimal", 142, 323, 70, 19);
   sEditDecimal->OnChange = [this](TObject* s) { sEditDecimalChange(s); };
   sLabelDecimal = PlaceLabel(this, "sLabelDecimal", "Decimal - ");
 
-  sBitBtn1 = Place<TBitBtn>(this, "sBitBtn1", 7, 352, 69, 25);
+  sBitBtn1 = Place<TsBitBtn>(this, "sBitBtn1", 7, 352, 69, 25);
   sBitBtn1->SetCaption("OK");
   sBitBtn1->SetDefault(true);
   sBitBtn1->SetModalResult(mrOk);
   sBitBtn1->OnClick = [this](TObject* s) { sBitBtn1Click(s); };
-  sBitBtn2 = Place<TBitBtn>(this, "sBitBtn2", 77, 352, 69, 25);
+  sBitBtn2 = Place<TsBitBtn>(this, "sBitBtn2", 77, 352, 69, 25);
   sBitBtn2->SetCaption("Cancel");
   sBitBtn2->SetCancel(true);
   sBitBtn2->SetModalResult(mrCancel);
   sBitBtn2->OnClick = [this](TObject* s) { sBitBtn2Click(s); };
-  sBitBtn5 = Place<TBitBtn>(this, "sBitBtn5", 147, 352, 69, 25);
+  sBitBtn5 = Place<TsBitBtn>(this, "sBitBtn5", 147, 352, 69, 25);
   sBitBtn5->SetCaption("&Help");
   sBitBtn5->OnClick = [this](TObject* s) { sBitBtn5Click(s); };
 
@@ -327,7 +330,7 @@ void TsColorDialogForm::CreateControls() {
   const std::array<TEdit**, 6> numeric = {&sHEdit, &sSEdit, &sVEdit, &sREdit, &sGEdit, &sBEdit};
   const std::array<const char*, 6> names = {"sHEdit", "sSEdit", "sVEdit", "sREdit", "sGEdit", "sBEdit"};
   for (int i = 0; i < 6; ++i) {
-    TEdit* e = Place<TEdit>(this, names[i], i < 3 ? 394 : 494, 276 + 24 * (i % 3), 33, 19);
+    TEdit* e = Place<TsEdit>(this, names[i], i < 3 ? 394 : 494, 276 + 24 * (i % 3), 33, 19);
     e->OnKeyPress = [this](TObject* s, char32_t& k) { NumericKeyPress(s, k); };
     *numeric[i] = e;
   }
@@ -345,7 +348,7 @@ void TsColorDialogForm::CreateControls() {
   sLabelG = PlaceLabel(this, "sLabelG", "Green :");
   sLabelB = PlaceLabel(this, "sLabelB", "Blue :");
 
-  sBitBtn3 = Place<TBitBtn>(this, "sBitBtn3", 236, 352, 291, 25);
+  sBitBtn3 = Place<TsBitBtn>(this, "sBitBtn3", 236, 352, 291, 25);
   sBitBtn3->SetCaption("Add to custom colors set");
   sBitBtn3->OnClick = [this](TObject* s) { sBitBtn3Click(s); };
 
