@@ -2,6 +2,7 @@
 // The real tovalin-service, started on a free loopback port with a data folder of its own and
 // stopped (by its process id) when the object goes.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,9 @@ class ServiceProcess {
     if (::pipe(out) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+      // A test that crashes takes its service with it; an orphan would hold ctest's output open.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() == 1) ::_exit(127);
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::close(out[1]);
