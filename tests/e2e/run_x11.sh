@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on a private X display: its own Xvfb (1280x800, 24 bits), a D-Bus session and
-# the tray host trayer. Everything it started is stopped again, whatever happens.
+# Runs a command on a private X display: its own Xvfb (1280x800, 24 bits, or TOVALIN_X11_SCREEN
+# as WIDTHxHEIGHTxDEPTH), a D-Bus session and the tray host trayer. Everything it started is
+# stopped again, whatever happens.
 # Usage: run_x11.sh CMD [ARGS...]
 set -euo pipefail
 
@@ -63,7 +64,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # Xvfb picks a free display number itself and writes it to the descriptor we give it.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${TOVALIN_X11_SCREEN:-1280x800x24}" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 
 DISPLAY_NUM=

@@ -33,6 +33,7 @@
 #include "platform/qt/QtWindow.h"
 #include "platform/qt/ColorDialog.h"
 #include "platform/qt/SaveFileDialog.h"
+#include "platform/qt/ScreenReader.h"
 #include "platform/qt/X11HotKeys.h"
 
 namespace tv::platform {
@@ -43,7 +44,7 @@ namespace {
 
 const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// How long other clients get to repaint what an unmapped overlay uncovered before a grab.
+// How long other programs get to repaint what an unmapped overlay uncovered before a grab.
 constexpr auto kUncoverSettle = std::chrono::milliseconds(30);
 constexpr std::uint32_t kMinTimerMs = 10;  // USER_TIMER_MINIMUM
 constexpr int kMaxDrainRounds = 1000;
@@ -150,6 +151,7 @@ struct QtPlatform::State {
   xcb_connection_t* xcb = nullptr;
   std::uint32_t root = 0;
   std::unique_ptr<qt::X11HotKeys> hotKeys;
+  std::unique_ptr<qt::ScreenReader> reader;
   std::map<HWND, WindowRec> windows;
   HWND nextId = 1;
   std::vector<std::unique_ptr<QtWindow>> graveyard;
@@ -252,6 +254,9 @@ struct QtPlatform::State {
     // Layered windows are never part of the picture: take them off the screen meanwhile.
     std::vector<QtWindow*> lifted;
     QtWindow* focused = nullptr;
+    const QRect screenRect = screen->geometry();
+    const QRect wanted = ToDesktop(area);
+    const QRect part = wanted & screenRect;
     if (xcb) {
       for (auto& [id, r] : windows)
         if (r.Layered() && r.qwin && r.qwin->isVisible() && r.qwin->handle()) {
@@ -260,31 +265,33 @@ struct QtPlatform::State {
           if (QGuiApplication::focusWindow() == r.qwin.get()) focused = r.qwin.get();
         }
       if (!lifted.empty()) {
+        // The reply to a round trip confirms the server has unmapped them and painted the root
+        // window's background where they were.
         qt::SyncX(xcb);
         // Without a compositor the windows under the overlay must paint again; ours do it now.
         for (auto& [id, r] : windows)
           if (!r.Layered() && r.qwin && r.qwin->isVisible()) r.qwin->RenderNow();
         qt::SyncX(xcb);
-        std::this_thread::sleep_for(kUncoverSettle);
-        qt::SyncX(xcb);
+        // Other programs' windows repaint when they get to it; only when one of them lies in the
+        // grabbed area do they get a moment for that.
+        if (ForeignWindowIn(part, lifted)) std::this_thread::sleep_for(kUncoverSettle);
       }
     }
 
-    const QRect screenRect = screen->geometry();
-    const QRect wanted = ToDesktop(area);
-    const QRect part = wanted & screenRect;
     if (!part.isEmpty()) {
-      QImage img = screen->grabWindow(0, part.x() - screenRect.x(), part.y() - screenRect.y(), part.width(),
-                                      part.height())
-                       .toImage()
-                       .convertToFormat(QImage::Format_RGB32);
-      const int w = std::min(img.width(), part.width());
-      const int h = std::min(img.height(), part.height());
-      for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
-        std::uint32_t* dst = out.pixels.data() +
-                             static_cast<std::size_t>(part.y() - wanted.y() + y) * out.width + (part.x() - wanted.x());
-        for (int x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
+      std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(part.y() - wanted.y()) * out.width +
+                           (part.x() - wanted.x());
+      if (!reader || !reader->Read(part.x(), part.y(), part.width(), part.height(), dst,
+                                   static_cast<std::size_t>(out.width))) {
+        QImage img = screen->grabWindow(0, part.x() - screenRect.x(), part.y() - screenRect.y(), part.width(),
+                                        part.height())
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32);
+        const int w = std::min(img.width(), part.width());
+        const int h = std::min(img.height(), part.height());
+        for (int y = 0; y < h; ++y)
+          qt::CopyOpaque(reinterpret_cast<const std::uint32_t*>(img.constScanLine(y)),
+                         dst + static_cast<std::size_t>(y) * out.width, static_cast<std::size_t>(w));
       }
     }
 
@@ -300,6 +307,38 @@ struct QtPlatform::State {
       xcb_flush(xcb);
     }
     return out;
+  }
+
+  // Whether a mapped top-level window of another program lies in `area` (X desktop coordinates).
+  bool ForeignWindowIn(const QRect& area, const std::vector<QtWindow*>& lifted) const {
+    if (!xcb || area.isEmpty()) return false;
+    std::vector<xcb_window_t> ours;
+    for (const auto& [id, r] : windows)
+      if (r.qwin && r.qwin->handle()) ours.push_back(static_cast<xcb_window_t>(r.qwin->winId()));
+    for (QtWindow* q : lifted) ours.push_back(static_cast<xcb_window_t>(q->winId()));
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(xcb, xcb_query_tree(xcb, root), nullptr);
+    if (!tree) return true;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int n = xcb_query_tree_children_length(tree);
+    std::vector<xcb_get_window_attributes_cookie_t> attrs;
+    std::vector<xcb_get_geometry_cookie_t> geoms;
+    for (int i = 0; i < n; ++i) {
+      attrs.push_back(xcb_get_window_attributes(xcb, children[i]));
+      geoms.push_back(xcb_get_geometry(xcb, children[i]));
+    }
+    bool found = false;
+    for (int i = 0; i < n; ++i) {
+      xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(xcb, attrs[static_cast<std::size_t>(i)], nullptr);
+      xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(xcb, geoms[static_cast<std::size_t>(i)], nullptr);
+      const bool foreign = std::find(ours.begin(), ours.end(), children[i]) == ours.end();
+      if (!found && foreign && a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
+          QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width).intersects(area))
+        found = true;
+      std::free(a);
+      std::free(g);
+    }
+    std::free(tree);
+    return found;
   }
 
   // A fixed-size window is not resized by the user but can be maximised: its window-manager hints
@@ -354,6 +393,7 @@ QtPlatform::QtPlatform(int& argc, char** argv) : s_(std::make_unique<State>()) {
     s_->xcb = x11->connection();
     if (s_->xcb) {
       s_->root = RootWindow(s_->xcb);
+      s_->reader = std::make_unique<qt::ScreenReader>(s_->xcb, s_->root);
       s_->hotKeys = std::make_unique<qt::X11HotKeys>(
           s_->xcb, s_->root, [this](HWND w, int id, UINT mods, UINT vk) {
             PostMessage(w, WM_HOTKEY, static_cast<WPARAM>(id), static_cast<LPARAM>((vk << 16) | (mods & 0xFFFF)));
