@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "Unit1/Unit1.h"
 #include "framework/Exceptions.h"
@@ -36,6 +39,13 @@ void FillClient(TForm& form, TColor color) {
   c.Pen().SetColor(color);
   c.Brush().SetColor(color);
   c.Rectangle(0, 0, form.ClientWidth(), form.ClientHeight());
+}
+
+// The file's bytes in one write; a short write names the file.
+void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  TFileStream file(path, fmCreate);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  if (file.Write(bytes.data(), size) != size) throw EWriteError("Cannot write to file \"" + path + "\"");
 }
 
 }  // namespace
@@ -136,13 +146,12 @@ void HandOff(TBitmap& bitmap, bool fromFullScreen) {
   fs::path jpgName;
   fs::path bmpName;
   try {
-    TMemoryStream jpegBytes;
-    {
-      TJPEGImage jpeg;
-      jpeg.Assign(bitmap);
-      jpeg.SetCompressionQuality(100);
-      jpeg.SaveToStream(jpegBytes);
-    }
+    // The JPEG is compressed on a second thread while the BMP file is laid out here; the files are
+    // still written in their order, JPEG first.
+    auto compressing = std::async(std::launch::async, [&bitmap] { return TJPEGImage::Encode(bitmap, 100); });
+    const std::vector<std::uint8_t> bmpBytes = bitmap.BmpFileBytes();
+    auto jpeg = compressing.get();
+    if (!jpeg) throw EInvalidGraphic(JpegErrorText(jpeg.error()));
 
     if (FileSearchFlag) {
       CaptureNumber = 1;
@@ -154,8 +163,8 @@ void HandOff(TBitmap& bitmap, bool fromFullScreen) {
     jpgName = TempCaptureName(CaptureNumber, ".jpg");
     bmpName = TempCaptureName(CaptureNumber, ".bmp");
 
-    jpegBytes.SaveToFile(jpgName.string());
-    bitmap.SaveToFile(bmpName.string());
+    WriteWholeFile(jpgName.string(), *jpeg);
+    WriteWholeFile(bmpName.string(), bmpBytes);
     Form1->LoadPicture(bmpName.string());
 
     if (fromFullScreen) Form2->SetFormStyle(fsNormal);

@@ -280,17 +280,23 @@ Result<TBitmap, BmpError> TBitmap::ReadBmp(TStream& stream) {
   return result;
 }
 
-Result<void, BmpError> TBitmap::WriteBmp(TStream& stream) const {
+std::vector<std::uint8_t> TBitmap::BmpFileBytes() const {
   const int bpp = pf_ == pf32bit ? 32 : 24;
   const int width = Width();
   const int height = Height();
   const std::uint32_t stride = static_cast<std::uint32_t>((static_cast<std::uint64_t>(width) * bpp + 31) / 32 * 4);
   const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
-  std::uint8_t header[kFileHeaderSize + 40] = {};
+  constexpr std::size_t kHeaderSize = kFileHeaderSize + 40;
+  // Not value-initialised: every byte is written below.
+  std::vector<std::uint8_t> file;
+  file.reserve(kHeaderSize + imageSize);
+  file.resize(kHeaderSize);
+  std::uint8_t* header = file.data();
   header[0] = 'B';
   header[1] = 'M';
-  Put32(header + 2, static_cast<std::uint32_t>(sizeof header) + imageSize);
-  Put32(header + 10, sizeof header);
+  Put32(header + 2, static_cast<std::uint32_t>(kHeaderSize) + imageSize);
+  Put32(header + 6, 0);
+  Put32(header + 10, kHeaderSize);
   std::uint8_t* info = header + kFileHeaderSize;
   Put32(info, 40);
   Put32(info + 4, static_cast<std::uint32_t>(width));
@@ -299,13 +305,21 @@ Result<void, BmpError> TBitmap::WriteBmp(TStream& stream) const {
   Put16(info + 14, static_cast<std::uint32_t>(bpp));
   Put32(info + 16, BI_RGB);
   Put32(info + 20, imageSize);
-  if (stream.Write(header, sizeof header) != static_cast<std::int64_t>(sizeof header)) return Err{BmpError::WriteFailed};
-  std::vector<std::uint8_t> row(stride, 0);
+  for (int i = 24; i < 40; ++i) info[i] = 0;
   const std::size_t bytes = static_cast<std::size_t>(width) * (bpp / 8);
+  const std::uint8_t zeros[4] = {};
   for (int y = height - 1; y >= 0; --y) {
-    std::memcpy(row.data(), ScanLine(y), bytes);
-    if (stream.Write(row.data(), stride) != static_cast<std::int64_t>(stride)) return Err{BmpError::WriteFailed};
+    const std::uint8_t* row = ScanLine(y);
+    file.insert(file.end(), row, row + bytes);
+    file.insert(file.end(), zeros, zeros + (stride - bytes));
   }
+  return file;
+}
+
+Result<void, BmpError> TBitmap::WriteBmp(TStream& stream) const {
+  const std::vector<std::uint8_t> file = BmpFileBytes();
+  if (stream.Write(file.data(), static_cast<std::int64_t>(file.size())) != static_cast<std::int64_t>(file.size()))
+    return Err{BmpError::WriteFailed};
   return {};
 }
 

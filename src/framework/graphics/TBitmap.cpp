@@ -53,6 +53,20 @@ TBitmap::TBitmap(const platform::PixelBuffer& pixels) : image_(std::make_unique<
                 static_cast<std::size_t>(Width()) * 4);
 }
 
+TBitmap::TBitmap(platform::PixelBuffer&& pixels) : image_(std::make_unique<TBitmapImage>()), pf_(pf32bit) {
+  const std::size_t count = static_cast<std::size_t>(std::max(pixels.width, 0)) * static_cast<std::size_t>(std::max(pixels.height, 0));
+  if (count == 0 || pixels.pixels.size() < count || pixels.width > kMaxSide || pixels.height > kMaxSide) {
+    *this = TBitmap(static_cast<const platform::PixelBuffer&>(pixels));
+    return;
+  }
+  // The QImage keeps the vector alive and frees it with the last copy of the image.
+  auto* owned = new std::vector<std::uint32_t>(std::move(pixels.pixels));
+  *image_ = QImage(
+      reinterpret_cast<uchar*>(owned->data()), pixels.width, pixels.height, static_cast<qsizetype>(pixels.width) * 4,
+      QImage::Format_ARGB32, [](void* v) { delete static_cast<std::vector<std::uint32_t>*>(v); }, owned);
+  pixels.width = pixels.height = 0;
+}
+
 TBitmap::TBitmap(const TBitmap& other)
     : image_(std::make_unique<TBitmapImage>(*other.image_)),
       pf_(other.pf_),

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Streams.h"
 #include "framework/graphics/Colors.h"
@@ -50,8 +51,10 @@ class TBitmap {
 
   TBitmap();  // 0 x 0, pf24bit
   TBitmap(int width, int height, TPixelFormat pf = pf24bit);  // white pixels
-  // A 32-bit bitmap holding the buffer's pixels (alpha as given).
+  // A 32-bit bitmap holding the buffer's pixels (alpha as given); from an rvalue it takes the
+  // buffer's memory over instead of copying it.
   explicit TBitmap(const platform::PixelBuffer& pixels);
+  explicit TBitmap(platform::PixelBuffer&& pixels);
   TBitmap(const TBitmap& other);  // deep copy of the picture and transparency; fresh canvas
   TBitmap& operator=(const TBitmap& other);
   TBitmap(TBitmap&& other) noexcept;
@@ -98,8 +101,10 @@ class TBitmap {
   // Value-returning forms for library code. ReadBmp reads from the stream's position.
   static Result<TBitmap, BmpError> ReadBmp(TStream& stream);
   static Result<TBitmap, BmpError> ReadBmp(const std::uint8_t* data, std::size_t size);
-  // Writes a BITMAPINFOHEADER file of the bitmap's own depth (24 or 32 bits), bottom-up.
+  // Writes a BITMAPINFOHEADER file of the bitmap's own depth (24 or 32 bits), bottom-up, in one
+  // write; BmpFileBytes is that file in memory.
   Result<void, BmpError> WriteBmp(TStream& stream) const;
+  std::vector<std::uint8_t> BmpFileBytes() const;
 
   // Writes the picture as a PNG file (pictures for people to look at); false when it cannot.
   bool SaveToPng(const std::string& path) const;

@@ -82,9 +82,11 @@ extern "C" void SrcSkip(j_decompress_ptr cinfo, long count) {
 }
 extern "C" void SrcTerm(j_decompress_ptr) {}
 
-// Compresses rows of RGB. Only plain data lives in this frame, as longjmp may leave it.
-bool CompressRgb(const std::uint8_t* rgb, std::size_t stride, int width, int height, int quality,
-                 std::vector<std::uint8_t>* out) {
+// Compresses rows of pixels in `space` (three or four bytes each); the colour conversion to
+// YCbCr is the same for every byte order, so the bytes out do not depend on it. Only plain data
+// lives in this frame, as longjmp may leave it.
+bool CompressRows(const std::uint8_t* rows, std::size_t stride, int width, int height, int components,
+                  J_COLOR_SPACE space, int quality, std::vector<std::uint8_t>* out) {
   jpeg_compress_struct cinfo;
   ErrorManager err;
   VectorDestination dest;
@@ -103,15 +105,15 @@ bool CompressRgb(const std::uint8_t* rgb, std::size_t stride, int width, int hei
   cinfo.dest = &dest.pub;
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   cinfo.dct_method = JDCT_FLOAT;
   cinfo.optimize_coding = FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb + stride * cinfo.next_scanline);
+    JSAMPROW row = const_cast<JSAMPROW>(rows + stride * cinfo.next_scanline);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -200,21 +202,13 @@ int TJPEGImage::Height() const { return bitmap_.Height(); }
 
 Result<std::vector<std::uint8_t>, JpegError> TJPEGImage::Encode(const TBitmap& picture, int quality) {
   if (picture.Empty()) return Err{JpegError::Empty};
-  const int width = picture.Width(), height = picture.Height();
-  const int bpp = picture.PixelFormat() == pf32bit ? 4 : 3;
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* s = picture.ScanLine(y);
-    std::uint8_t* d = rgb.data() + static_cast<std::size_t>(y) * width * 3;
-    for (int x = 0; x < width; ++x, s += bpp, d += 3) {
-      d[0] = s[2];
-      d[1] = s[1];
-      d[2] = s[0];
-    }
-  }
+  // The rows go to libjpeg as they lie in the bitmap (B,G,R or B,G,R,A), without a copy.
+  const bool wide = picture.PixelFormat() == pf32bit;
   std::vector<std::uint8_t> out;
-  if (!CompressRgb(rgb.data(), static_cast<std::size_t>(width) * 3, width, height,
-                   quality < 1 ? 1 : (quality > 100 ? 100 : quality), &out))
+  out.reserve(static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()) / 2);
+  if (!CompressRows(picture.ScanLine(0), static_cast<std::size_t>(picture.BytesPerLine()), picture.Width(),
+                    picture.Height(), wide ? 4 : 3, wide ? JCS_EXT_BGRX : JCS_EXT_BGR,
+                    quality < 1 ? 1 : (quality > 100 ? 100 : quality), &out))
     return Err{JpegError::InvalidData};
   return out;
 }
