@@ -224,6 +224,7 @@ void TForm::ShowingChanged(bool show) {
   if (show) {
     visible_ = true;
     hiddenByParent_ = false;
+    ResizeBuffer();
     DoShow();
     if (!guard || !visible_) return;
     if (!shownOnce_ && (position_ == poScreenCenter || position_ == poDesktopCenter)) {
@@ -246,6 +247,8 @@ void TForm::ShowingChanged(bool show) {
     if (!guard || visible_) return;
     ReleaseCaptureWithin(this);
     p->ShowWindow(handle_, platform::ShowMode::Hide);
+    // A hidden form holds no pixels; showing it sizes the buffer again and repaints it whole.
+    buffer_->SetSize(0, 0);
     if (TFormRunner* r = FormRunner()) r->UpdateWindowVisible();
   }
 }

@@ -16,6 +16,7 @@ void TForm::UpdateWindow() {
   if (presentPending_) {
     presentPending_ = false;
     platform::GetPlatform().PresentWindow(handle_, buffer_->View());
+    buffer_->ReleaseView();  // the platform keeps its own copy
   }
 }
 

@@ -227,6 +227,8 @@ platform::PixelView TBitmap::View() const {
   return {src->constBits(), src->width(), src->height(), static_cast<int>(src->bytesPerLine())};
 }
 
+void TBitmap::ReleaseView() const { viewCache_.reset(); }
+
 platform::PixelBuffer TBitmap::ToPixelBuffer() const {
   platform::PixelBuffer out;
   if (Empty()) return out;

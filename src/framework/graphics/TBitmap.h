@@ -112,6 +112,8 @@ class TBitmap {
   // 32-bit view for the platform (converted into a cache for a 24-bit bitmap; valid until the next
   // change of the bitmap).
   platform::PixelView View() const;
+  // Frees the converted copy View made for a 24-bit bitmap.
+  void ReleaseView() const;
   platform::PixelBuffer ToPixelBuffer() const;
 
   // Colour of one pixel as 0x00BBGGRR; clInvalid outside.

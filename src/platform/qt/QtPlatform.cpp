@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtGui/qguiapplication_platform.h>
+#include <malloc.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -48,6 +49,9 @@ const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registe
 constexpr auto kUncoverSettle = std::chrono::milliseconds(30);
 constexpr std::uint32_t kMinTimerMs = 10;  // USER_TIMER_MINIMUM
 constexpr int kMaxDrainRounds = 1000;
+constexpr int kHeapUpTo = 64 << 20;
+constexpr int kTrimAbove = 256 << 20;
+constexpr int kIdleReleaseMs = 500;
 
 struct MessageEvent : QEvent {
   MessageEvent(HWND w, UINT m, WPARAM wp, LPARAM lp, std::uint64_t serial)
@@ -73,13 +77,6 @@ class Dispatcher : public QObject {
 QImage ImageFromView(const PixelView& v) {
   if (!v.bits || v.width <= 0 || v.height <= 0) return {};
   return QImage(v.bits, v.width, v.height, v.stride, QImage::Format_RGB32).copy();
-}
-
-QImage ImageFromBuffer(const PixelBuffer& b) {
-  if (b.width <= 0 || b.height <= 0) return {};
-  return QImage(reinterpret_cast<const uchar*>(b.pixels.data()), b.width, b.height, b.width * 4,
-                QImage::Format_RGB32)
-      .copy();
 }
 
 Qt::CursorShape ShapeFrom(Cursor c) {
@@ -152,6 +149,7 @@ struct QtPlatform::State {
   std::uint32_t root = 0;
   std::unique_ptr<qt::X11HotKeys> hotKeys;
   std::unique_ptr<qt::ScreenReader> reader;
+  std::unique_ptr<QTimer> idleTimer;
   std::map<HWND, WindowRec> windows;
   HWND nextId = 1;
   std::vector<std::unique_ptr<QtWindow>> graveyard;
@@ -226,7 +224,11 @@ struct QtPlatform::State {
     if (r.Layered() && r.under.width > 0) {
       PixelView v{r.layer.isNull() ? nullptr : r.layer.constBits(), r.layer.width(), r.layer.height(),
                   static_cast<int>(r.layer.bytesPerLine())};
-      r.qwin->SetContent(ImageFromBuffer(qt::BlendLayer(r.under, v, r.alpha, r.colorKey)));
+      QImage content(r.under.width, r.under.height, QImage::Format_RGB32);
+      if (content.isNull()) return;
+      qt::BlendLayerInto(r.under, v, r.alpha, r.colorKey, reinterpret_cast<std::uint32_t*>(content.bits()),
+                         static_cast<std::size_t>(content.bytesPerLine() / 4));
+      r.qwin->SetContent(std::move(content));
     } else {
       r.qwin->SetContent(r.layer);
     }
@@ -309,6 +311,35 @@ struct QtPlatform::State {
     return out;
   }
 
+  // Once no window of ours has shown for a moment (the program sits in the tray), the hidden
+  // windows' pictures, the grab's shared segment and the heap's free pages go back to the system.
+  // Not at once: a hand-off hides the overlay and shows the main window in one go, and captures
+  // in a row reuse the memory.
+  void ReleaseWhenIdle() {
+    if (!AllHidden()) return;
+    if (!idleTimer) {
+      idleTimer = std::make_unique<QTimer>();
+      idleTimer->setSingleShot(true);
+      QObject::connect(idleTimer.get(), &QTimer::timeout, [this] {
+        if (!AllHidden()) return;
+        for (auto& [id, r] : windows) {
+          if (!r.qwin) continue;
+          if (r.Layered()) r.layer = QImage();
+          r.qwin->ReleaseContent();
+        }
+        if (reader) reader->Release();
+        ::malloc_trim(0);
+      });
+    }
+    idleTimer->start(kIdleReleaseMs);
+  }
+
+  bool AllHidden() const {
+    for (const auto& [id, r] : windows)
+      if (r.qwin && r.qwin->isVisible()) return false;
+    return true;
+  }
+
   // Whether a mapped top-level window of another program lies in `area` (X desktop coordinates).
   bool ForeignWindowIn(const QRect& area, const std::vector<QtWindow*>& lifted) const {
     if (!xcb || area.isEmpty()) return false;
@@ -386,6 +417,10 @@ QtPlatform::QtPlatform(int& argc, char** argv) : s_(std::make_unique<State>()) {
     s_->ownApp = std::make_unique<QApplication>(argc, argv);
   }
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  // Screen-sized pictures come from the heap, which keeps their pages while captures follow each
+  // other (fresh pages cost a fault each); the heap is trimmed when the program is idle in the tray.
+  ::mallopt(M_MMAP_THRESHOLD, kHeapUpTo);
+  ::mallopt(M_TRIM_THRESHOLD, kTrimAbove);
   s_->dispatcher = std::make_unique<Dispatcher>();
   s_->dispatcher->onMessage = [s = s_.get()](const MessageEvent& m) { s->OnMessage(m); };
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -416,6 +451,8 @@ QtPlatform::~QtPlatform() {
   if (s_->hotKeys) qGuiApp->removeNativeEventFilter(s_->hotKeys.get());
   s_->hotKeys.reset();
   s_->clipTimer.reset();
+  s_->idleTimer.reset();
+  s_->reader.reset();
   s_->timers.clear();
   for (auto& [id, r] : s_->windows)
     if (r.qwin) r.qwin->Detach();
@@ -560,6 +597,7 @@ void QtPlatform::ShowWindow(HWND window, ShowMode mode) {
     if (s_->capture == window) ReleaseCapture();
     w->hide();
     r->under = {};
+    s_->ReleaseWhenIdle();
     return;
   }
   if (mode != ShowMode::Minimized && r->Layered() && !w->isVisible()) {

@@ -53,7 +53,7 @@ std::uint64_t Now() {
 
 }  // namespace
 
-QtWindow::QtWindow(HWND id, Sink sink) : id_(id), sink_(std::move(sink)), store_(this) {
+QtWindow::QtWindow(HWND id, Sink sink) : id_(id), sink_(std::move(sink)) {
   setSurfaceType(QSurface::RasterSurface);
 }
 
@@ -73,16 +73,22 @@ void QtWindow::SetContent(QImage image) {
 void QtWindow::RenderNow() {
   if (!isExposed()) return;
   const QRect rect(QPoint(0, 0), size());
-  if (store_.size() != size()) store_.resize(size());
-  store_.beginPaint(rect);
+  if (!store_) store_ = std::make_unique<QBackingStore>(this);
+  if (store_->size() != size()) store_->resize(size());
+  store_->beginPaint(rect);
   {
-    QPainter p(store_.paintDevice());
+    QPainter p(store_->paintDevice());
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(rect, QColor::fromRgb(kBackground));
     if (!content_.isNull()) p.drawImage(0, 0, content_);
   }
-  store_.endPaint();
-  store_.flush(rect);
+  store_->endPaint();
+  store_->flush(rect);
+}
+
+void QtWindow::ReleaseContent() {
+  content_ = QImage();
+  store_.reset();
 }
 
 bool QtWindow::event(QEvent* e) {
@@ -119,7 +125,7 @@ void QtWindow::exposeEvent(QExposeEvent*) {
 }
 
 void QtWindow::resizeEvent(QResizeEvent*) {
-  store_.resize(size());
+  if (store_) store_->resize(size());
   RenderNow();
   Event e = Make(EventKind::Resized);
   e.size = {width(), height()};

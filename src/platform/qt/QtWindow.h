@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWindow>
 #include <functional>
+#include <memory>
 
 #include "platform/Platform.h"
 #include "platform/qt/LayerBlend.h"
@@ -22,6 +23,8 @@ class QtWindow : public QWindow {
   const QImage& Content() const { return content_; }
   // Paints the content and flushes it to the server now, without waiting for the event loop.
   void RenderNow();
+  // Drops the content and the window's own copy of it (the window is hidden).
+  void ReleaseContent();
   // Stops raising events (the window is being destroyed).
   void Detach() { sink_ = nullptr; }
 
@@ -44,7 +47,7 @@ class QtWindow : public QWindow {
 
   HWND id_;
   Sink sink_;
-  QBackingStore store_;
+  std::unique_ptr<QBackingStore> store_;  // made when the window is painted
   QImage content_;
   ClickTracker clicks_;
   bool minimized_ = false;

@@ -45,7 +45,10 @@ ScreenReader::ScreenReader(xcb_connection_t* c, xcb_window_t root) : c_(c), root
   std::free(v);
 }
 
-ScreenReader::~ScreenReader() = default;
+ScreenReader::~ScreenReader() {
+  if (shmMem_ && xcb_connection_has_error(c_) == 0) Release();
+  if (shmMem_) ::shmdt(shmMem_);
+}
 
 bool ScreenReader::Read(int x, int y, int w, int h, std::uint32_t* dst, std::size_t dstStride) {
   if (!usable_ || w <= 0 || h <= 0) return false;
@@ -58,38 +61,51 @@ bool ScreenReader::Read(int x, int y, int w, int h, std::uint32_t* dst, std::siz
 
 bool ScreenReader::ReadShared(int x, int y, int w, int h, std::uint32_t* dst, std::size_t dstStride) {
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  // A segment per grab: idle in the tray, the process holds none.
-  const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return false;
-  void* mem = ::shmat(id, nullptr, SHM_RDONLY);
-  if (mem == reinterpret_cast<void*>(-1)) {
+  if (bytes > shmSize_) {
+    Release();
+    const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* mem = ::shmat(id, nullptr, SHM_RDONLY);
+    // Marked for removal at once: it goes when both sides have detached, even after a crash.
     ::shmctl(id, IPC_RMID, nullptr);
-    return false;
-  }
-  const xcb_shm_seg_t seg = xcb_generate_id(c_);
-  bool ok = false;
-  xcb_generic_error_t* err = xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<std::uint32_t>(id), 0));
-  if (!err) {
-    xcb_shm_get_image_reply_t* r = xcb_shm_get_image_reply(
-        c_,
-        xcb_shm_get_image(c_, root_, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                          static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
-        &err);
-    if (r) {
-      const auto* src = static_cast<const std::uint32_t*>(mem);
-      for (int row = 0; row < h; ++row)
-        CopyOpaque(src + static_cast<std::size_t>(row) * w, dst + static_cast<std::size_t>(row) * dstStride,
-                   static_cast<std::size_t>(w));
-      ok = true;
-      std::free(r);
+    if (mem == reinterpret_cast<void*>(-1)) return false;
+    const xcb_shm_seg_t seg = xcb_generate_id(c_);
+    xcb_generic_error_t* err = xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<std::uint32_t>(id), 0));
+    if (err) {
+      std::free(err);
+      ::shmdt(mem);
+      return false;
     }
-    xcb_shm_detach(c_, seg);
+    shmId_ = id;
+    shmMem_ = mem;
+    shmSize_ = bytes;
+    shmSeg_ = seg;
   }
+  xcb_generic_error_t* err = nullptr;
+  xcb_shm_get_image_reply_t* r = xcb_shm_get_image_reply(
+      c_,
+      xcb_shm_get_image(c_, root_, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                        static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                        shmSeg_, 0),
+      &err);
   std::free(err);
-  ::shmdt(mem);
-  ::shmctl(id, IPC_RMID, nullptr);
-  return ok;
+  if (!r) return false;
+  std::free(r);
+  const auto* src = static_cast<const std::uint32_t*>(shmMem_);
+  for (int row = 0; row < h; ++row)
+    CopyOpaque(src + static_cast<std::size_t>(row) * w, dst + static_cast<std::size_t>(row) * dstStride,
+               static_cast<std::size_t>(w));
+  return true;
+}
+
+void ScreenReader::Release() {
+  if (!shmMem_) return;
+  xcb_shm_detach(c_, shmSeg_);
+  xcb_flush(c_);
+  ::shmdt(shmMem_);
+  shmMem_ = nullptr;
+  shmId_ = -1;
+  shmSize_ = 0;
 }
 
 bool ScreenReader::ReadPlain(int x, int y, int w, int h, std::uint32_t* dst, std::size_t dstStride) {

@@ -23,6 +23,8 @@ class ScreenReader {
   // Copies the root window's area (x, y, w, h), which must lie on the screen, into `dst` (rows of
   // `dstStride` pixels), with alpha 255. False when the server refused.
   bool Read(int x, int y, int w, int h, std::uint32_t* dst, std::size_t dstStride);
+  // Frees the shared segment kept between grabs.
+  void Release();
 
  private:
   bool ReadShared(int x, int y, int w, int h, std::uint32_t* dst, std::size_t dstStride);
@@ -32,6 +34,11 @@ class ScreenReader {
   xcb_window_t root_;
   bool usable_ = false;
   bool shmAvailable_ = false;
+  // The segment, kept for the next grab (fresh pages would cost the server and us a fault each).
+  int shmId_ = -1;
+  void* shmMem_ = nullptr;
+  std::size_t shmSize_ = 0;
+  std::uint32_t shmSeg_ = 0;
 };
 
 // Copies `w` pixels setting their alpha to 255 (vectorised by the compiler).
