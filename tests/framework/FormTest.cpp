@@ -436,6 +436,19 @@ TEST_F(FormTest, PaintingIsCoalescedAndPresentedBeforeTheLoopWaits) {
   // Repaint paints at once.
   box->Repaint();
   EXPECT_EQ(box->paints, 2);
+
+  // Hidden, the form holds no pixels; shown again, its buffer has its size before OnShow runs
+  // (which may draw on the canvas) and everything is painted and presented anew.
+  f->Hide();
+  EXPECT_TRUE(f->BackBuffer().Empty());
+  int widthInOnShow = 0;
+  f->OnShow = [&](TObject*) { widthInOnShow = f->BackBuffer().Width(); };
+  f->Show();
+  app->ProcessMessages();
+  EXPECT_EQ(widthInOnShow, 40);
+  EXPECT_EQ(box->paints, 3);
+  EXPECT_EQ(PresentedPixel(f->Handle(), 2, 2), clSilver);
+  EXPECT_EQ(PresentedPixel(f->Handle(), 15, 15), clRed);
 }
 
 TEST_F(FormTest, ActivationRaisesOnActivateOnceAndFocusesTheFirstTabStop) {
