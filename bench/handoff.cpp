@@ -3,57 +3,18 @@
 // 1920 x 1080 and 3840 x 2160 screens. The windows run over the fake platform, so only the
 // program's own work is measured (with the scroll ranges, focus and the undo restart that follow).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 
-#include "Unit1/Unit1.h"
 #include "Unit2/Unit2.h"
-#include "framework/Application.h"
-#include "framework/dialogs/Dialogs.h"
 #include "framework/graphics/TBitmap.h"
-#include "platform/fake/FakePlatform.h"
 #include "BenchPictures.h"
+#include "BenchProgram.h"
 
 namespace {
 
-class Program {
- public:
-  Program(int w, int h) {
-    dir_ = std::filesystem::temp_directory_path() / ("tovalin-bench-handoff-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    auto p = std::make_unique<tv::platform::FakePlatform>();
-    p->SetScreenSize({w, h});
-    tv::platform::SetPlatform(std::move(p));
-    app_ = std::make_unique<tv::TApplication>();
-    app_->SetTitle("Tovalin");
-    tv::InstallDialogs();
-    app_->CreateForm<tv::TForm1>(&tv::Form1);
-    app_->CreateForm<tv::TForm2>(&tv::Form2);
-    tv::Form1->Show();
-    app_->ProcessMessages();
-  }
-  ~Program() {
-    delete tv::Form2;
-    delete tv::Form1;
-    tv::Form2 = nullptr;
-    tv::Form1 = nullptr;
-    app_.reset();
-    tv::platform::SetPlatform(nullptr);
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::filesystem::path old_;
-  std::unique_ptr<tv::TApplication> app_;
-};
+using bench::Program;
 
 void BM_HandOff(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Idempotent: does nothing when all are present.
+# --bench adds what bench/compare runs: the peer screenshot tools, ImageMagick for the background
+# and python3-xlib for sending keys and watching windows.
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +15,10 @@ PACKAGES=(
   clang ccache
   librsvg2-bin desktop-file-utils appstream lintian man-db
 )
+
+if [ "${1:-}" = --bench ]; then
+  PACKAGES+=(scrot maim imagemagick flameshot python3-xlib)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -210,19 +210,15 @@ void TForm1::ToolButton14Click(TObject*) {
   if (Picture().Width() == 0) return;
   if (!sSavePictureDialog1->Execute()) return;
   try {
-    TMemoryStream bmp;
-    Picture().SaveToStream(bmp);
-    bmp.SetPosition(0);
+    TMemoryStream bmp(Picture().BmpFileBytes());
     TBitmap copy;
     copy.LoadFromStream(bmp);
-    TJPEGImage jpeg;
-    jpeg.Assign(copy);
-    jpeg.SetCompressionQuality(100);
-    TMemoryStream encoded;
-    jpeg.SaveToStream(encoded);
+    // Compressed from the copy's rows as they are: the same bytes as from a 24-bit copy of it.
+    auto encoded = TJPEGImage::Encode(copy, 100);
+    if (!encoded) throw EInvalidGraphic(JpegErrorText(encoded.error()));
     // Encoded whole in memory first: a failure before this point leaves the file untouched.
     const std::string& path = sSavePictureDialog1->FileName();
-    if (!platform::ReplaceFileContents(path, encoded.Memory(), encoded.Bytes().size()).ok())
+    if (!platform::ReplaceFileContents(path, encoded->data(), encoded->size()).ok())
       throw EFCreateError("Cannot create file \"" + path + "\"");
   } catch (const std::exception&) {
     MessageBox(sSlider1->SliderOn() ? "Saving file error #1" : "Ошибка сохранения файла #1", Application->Title(), MB_OK);
