@@ -68,9 +68,18 @@ def table(results, inproc):
     def time_row(label, key, target):
         rows.append([label] + [fmt_ms(med(r.get(key, [])), s) for r, s in zip(results, scrot)] + [target])
 
+    def cpu_row(label, key):
+        cells = []
+        for r in results:
+            v = r.get(key)
+            cells.append(f"{statistics.mean(v):.0f} ms" if v else "–")
+        rows.append([label] + cells + ["–"])
+
     time_row("Hot key → overlay mapped", "hotkey_to_overlay_ms", "< 35 ms")
+    cpu_row("… its CPU time, mean (whole process, until 100 ms after the map)", "hotkey_cpu_ms")
     time_row("Second press → main window mapped with the full-screen picture", "second_press_to_window_ms",
              "≤ 0.6 × scrot")
+    cpu_row("… its CPU time, mean (whole process, until 100 ms after the map)", "second_press_cpu_ms")
     time_row("Region click (800 × 600) → main window mapped", "region_click_to_window_ms", "< 50 ms")
     time_row("\"Send Image\" of a full-screen picture → window in the tray (upload done)",
              "upload_click_to_tray_ms", "< 100 ms")

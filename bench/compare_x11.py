@@ -137,6 +137,13 @@ def rss_kb(pid):
     return 0
 
 
+def cpu_ms(pid):
+    """User and system time of the whole process so far (finished threads included), in ms."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000.0 / os.sysconf("SC_CLK_TCK")
+
+
 def median(xs):
     return statistics.median(xs) if xs else None
 
@@ -231,16 +238,23 @@ def tovalin_figures(sess, args, work, result):
         time.sleep(1.5)
         result["idle_rss_before_captures_kb"] = rss_kb(prog.proc.pid)
 
-        overlay, full = [], []
+        overlay, full, overlay_cpu, full_cpu = [], [], [], []
+        pid = prog.proc.pid
         for i in range(11):
             time.sleep(0.3)
             sess.drain()
+            c0 = cpu_ms(pid)
             t0 = sess.key("F7")
             overlay.append(sess.wait(X.MapNotify, OVERLAY_TITLE) - t0)
-            time.sleep(0.3)
+            time.sleep(0.1)
+            overlay_cpu.append(cpu_ms(pid) - c0)
+            time.sleep(0.2)
             sess.drain()
+            c0 = cpu_ms(pid)
             t0 = sess.key("F7")
             full.append(sess.wait(X.MapNotify, MAIN_TITLE) - t0)
+            time.sleep(0.1)
+            full_cpu.append(cpu_ms(pid) - c0)
             time.sleep(0.2)
             win, _ = sess.window(MAIN_TITLE)
             stroke(sess, win, i == 0)
@@ -248,6 +262,9 @@ def tovalin_figures(sess, args, work, result):
             sess.wait(X.UnmapNotify, MAIN_TITLE)
         result["hotkey_to_overlay_ms"] = [v * 1000 for v in overlay]
         result["second_press_to_window_ms"] = [v * 1000 for v in full]
+        # CPU of the whole process from the key to 100 ms after the window showed (clock ticks).
+        result["hotkey_cpu_ms"] = overlay_cpu
+        result["second_press_cpu_ms"] = full_cpu
         time.sleep(1.5)
         result["rss_after_11_captures_kb"] = rss_kb(prog.proc.pid)
 
@@ -293,7 +310,7 @@ def tovalin_figures(sess, args, work, result):
             uploads.append(sess.wait(X.UnmapNotify, MAIN_TITLE) - t0)
         result["upload_click_to_tray_ms"] = [v * 1000 for v in uploads]
         stored = [f for _, _, fs in os.walk(data) for f in fs if f.endswith(".jpg")]
-        result["uploads_stored"] = len(stored)
+        result["distinct_uploads_stored"] = len(stored)
     finally:
         prog.stop()
         service.terminate()
