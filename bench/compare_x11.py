@@ -240,21 +240,18 @@ def tovalin_figures(sess, args, work, result):
 
         overlay, full, overlay_cpu, full_cpu = [], [], [], []
         pid = prog.proc.pid
-        for i in range(11):
+        def press(title, times, cpus):
             time.sleep(0.3)
             sess.drain()
             c0 = cpu_ms(pid)
             t0 = sess.key("F7")
-            overlay.append(sess.wait(X.MapNotify, OVERLAY_TITLE) - t0)
+            times.append(sess.wait(X.MapNotify, title) - t0)
             time.sleep(0.1)
-            overlay_cpu.append(cpu_ms(pid) - c0)
-            time.sleep(0.2)
-            sess.drain()
-            c0 = cpu_ms(pid)
-            t0 = sess.key("F7")
-            full.append(sess.wait(X.MapNotify, MAIN_TITLE) - t0)
-            time.sleep(0.1)
-            full_cpu.append(cpu_ms(pid) - c0)
+            cpus.append(cpu_ms(pid) - c0)
+
+        for i in range(11):
+            press(OVERLAY_TITLE, overlay, overlay_cpu)
+            press(MAIN_TITLE, full, full_cpu)
             time.sleep(0.2)
             win, _ = sess.window(MAIN_TITLE)
             stroke(sess, win, i == 0)
@@ -268,13 +265,16 @@ def tovalin_figures(sess, args, work, result):
         time.sleep(1.5)
         result["rss_after_11_captures_kb"] = rss_kb(prog.proc.pid)
 
-        region = []
-        for _ in range(args.reps):
+        def show_overlay():
             time.sleep(0.3)
             sess.drain()
             sess.key("F7")
             sess.wait(X.MapNotify, OVERLAY_TITLE)
-            time.sleep(0.2)
+            time.sleep(0.3)
+
+        region = []
+        for _ in range(args.reps):
+            show_overlay()
             sess.move(100, 100)
             sess.button(True)
             sess.move(500, 400)
@@ -293,11 +293,7 @@ def tovalin_figures(sess, args, work, result):
         # which it does once the service has the picture.
         uploads = []
         for _ in range(args.reps):
-            time.sleep(0.3)
-            sess.drain()
-            sess.key("F7")
-            sess.wait(X.MapNotify, OVERLAY_TITLE)
-            time.sleep(0.3)
+            show_overlay()
             sess.key("F7")
             sess.wait(X.MapNotify, MAIN_TITLE)
             time.sleep(0.3)
