@@ -47,7 +47,8 @@ TBitmap Desktop(int w, int h) {
       const bool detail = (x / 64 + y / 64) % 5 == 0;
       const std::uint32_t v = detail ? seed >> 24 : static_cast<std::uint32_t>(x * 255 / w);
       b.pixels[static_cast<std::size_t>(y) * w + x] =
-          0xFF000000u | (detail ? 255 - v : 90u) << 16 | (detail ? v : static_cast<std::uint32_t>(y * 255 / h)) << 8 | v;
+          0xFF000000u | (detail ? 255 - v : 90u) << 16 |
+          (detail ? v : static_cast<std::uint32_t>(y * 255 / h)) << 8 | v;
     }
   return TBitmap(b);
 }

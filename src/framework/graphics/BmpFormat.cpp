@@ -318,7 +318,8 @@ std::vector<std::uint8_t> TBitmap::BmpFileBytes() const {
 
 Result<void, BmpError> TBitmap::WriteBmp(TStream& stream) const {
   const std::vector<std::uint8_t> file = BmpFileBytes();
-  if (stream.Write(file.data(), static_cast<std::int64_t>(file.size())) != static_cast<std::int64_t>(file.size()))
+  if (stream.Write(file.data(), static_cast<std::int64_t>(file.size())) !=
+      static_cast<std::int64_t>(file.size()))
     return Err{BmpError::WriteFailed};
   return {};
 }

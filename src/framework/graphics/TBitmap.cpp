@@ -54,7 +54,8 @@ TBitmap::TBitmap(const platform::PixelBuffer& pixels) : image_(std::make_unique<
 }
 
 TBitmap::TBitmap(platform::PixelBuffer&& pixels) : image_(std::make_unique<TBitmapImage>()), pf_(pf32bit) {
-  const std::size_t count = static_cast<std::size_t>(std::max(pixels.width, 0)) * static_cast<std::size_t>(std::max(pixels.height, 0));
+  const std::size_t count = static_cast<std::size_t>(std::max(pixels.width, 0)) *
+                            static_cast<std::size_t>(std::max(pixels.height, 0));
   if (count == 0 || pixels.pixels.size() < count || pixels.width > kMaxSide || pixels.height > kMaxSide) {
     *this = TBitmap(static_cast<const platform::PixelBuffer&>(pixels));
     return;
@@ -62,8 +63,9 @@ TBitmap::TBitmap(platform::PixelBuffer&& pixels) : image_(std::make_unique<TBitm
   // The QImage keeps the vector alive and frees it with the last copy of the image.
   auto* owned = new std::vector<std::uint32_t>(std::move(pixels.pixels));
   *image_ = QImage(
-      reinterpret_cast<uchar*>(owned->data()), pixels.width, pixels.height, static_cast<qsizetype>(pixels.width) * 4,
-      QImage::Format_ARGB32, [](void* v) { delete static_cast<std::vector<std::uint32_t>*>(v); }, owned);
+      reinterpret_cast<uchar*>(owned->data()), pixels.width, pixels.height,
+      static_cast<qsizetype>(pixels.width) * 4, QImage::Format_ARGB32,
+      [](void* v) { delete static_cast<std::vector<std::uint32_t>*>(v); }, owned);
   pixels.width = pixels.height = 0;
 }
 

@@ -12,7 +12,8 @@ PixelBuffer BlendLayer(const PixelBuffer& under, const PixelView& layer, std::ui
   out.width = under.width;
   out.height = under.height;
   out.pixels.resize(under.pixels.size());
-  BlendLayerInto(under, layer, alpha, colorKey, out.pixels.data(), static_cast<std::size_t>(std::max(0, out.width)));
+  BlendLayerInto(under, layer, alpha, colorKey, out.pixels.data(),
+                 static_cast<std::size_t>(std::max(0, out.width)));
   return out;
 }
 
@@ -39,7 +40,8 @@ void BlendLayerInto(const PixelBuffer& under, const PixelView& layer, std::uint8
       std::memcpy(dst, src, static_cast<std::size_t>(under.width) * 4);
       continue;
     }
-    const auto* row = reinterpret_cast<const std::uint32_t*>(layer.bits + static_cast<std::ptrdiff_t>(y) * layer.stride);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(layer.bits + static_cast<std::ptrdiff_t>(y) * layer.stride);
     for (int x = 0; x < w; ++x) {
       const std::uint32_t l = row[x] & 0xFFFFFF;
       const std::uint32_t u = src[x];

@@ -285,8 +285,9 @@ struct QtPlatform::State {
                            (part.x() - wanted.x());
       if (!reader || !reader->Read(part.x(), part.y(), part.width(), part.height(), dst,
                                    static_cast<std::size_t>(out.width))) {
-        QImage img = screen->grabWindow(0, part.x() - screenRect.x(), part.y() - screenRect.y(), part.width(),
-                                        part.height())
+        QImage img = screen
+                         ->grabWindow(0, part.x() - screenRect.x(), part.y() - screenRect.y(), part.width(),
+                                      part.height())
                          .toImage()
                          .convertToFormat(QImage::Format_RGB32);
         const int w = std::min(img.width(), part.width());
@@ -359,10 +360,12 @@ struct QtPlatform::State {
     }
     bool found = false;
     for (int i = 0; i < n; ++i) {
-      xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(xcb, attrs[static_cast<std::size_t>(i)], nullptr);
+      xcb_get_window_attributes_reply_t* a =
+          xcb_get_window_attributes_reply(xcb, attrs[static_cast<std::size_t>(i)], nullptr);
       xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(xcb, geoms[static_cast<std::size_t>(i)], nullptr);
       const bool foreign = std::find(ours.begin(), ours.end(), children[i]) == ours.end();
-      if (!found && foreign && a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
+      if (!found && foreign && a && g && a->map_state == XCB_MAP_STATE_VIEWABLE &&
+          a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
           QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width).intersects(area))
         found = true;
       std::free(a);

@@ -70,7 +70,8 @@ bool ScreenReader::ReadShared(int x, int y, int w, int h, std::uint32_t* dst, st
     ::shmctl(id, IPC_RMID, nullptr);
     if (mem == reinterpret_cast<void*>(-1)) return false;
     const xcb_shm_seg_t seg = xcb_generate_id(c_);
-    xcb_generic_error_t* err = xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<std::uint32_t>(id), 0));
+    xcb_generic_error_t* err =
+        xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<std::uint32_t>(id), 0));
     if (err) {
       std::free(err);
       ::shmdt(mem);
@@ -85,8 +86,8 @@ bool ScreenReader::ReadShared(int x, int y, int w, int h, std::uint32_t* dst, st
   xcb_shm_get_image_reply_t* r = xcb_shm_get_image_reply(
       c_,
       xcb_shm_get_image(c_, root_, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                        static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                        shmSeg_, 0),
+                        static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), ~0u,
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, shmSeg_, 0),
       &err);
   std::free(err);
   if (!r) return false;
@@ -109,18 +110,20 @@ void ScreenReader::Release() {
 }
 
 bool ScreenReader::ReadPlain(int x, int y, int w, int h, std::uint32_t* dst, std::size_t dstStride) {
-  const int band = static_cast<int>(std::max<std::size_t>(1, kPlainBandBytes / (static_cast<std::size_t>(w) * 4)));
+  const int band =
+      static_cast<int>(std::max<std::size_t>(1, kPlainBandBytes / (static_cast<std::size_t>(w) * 4)));
   for (int top = 0; top < h; top += band) {
     const int rows = std::min(band, h - top);
-    xcb_get_image_reply_t* r = xcb_get_image_reply(
-        c_,
-        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(x),
-                      static_cast<std::int16_t>(y + top), static_cast<std::uint16_t>(w),
-                      static_cast<std::uint16_t>(rows), ~0u),
-        nullptr);
+    xcb_get_image_reply_t* r =
+        xcb_get_image_reply(c_,
+                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(x),
+                                          static_cast<std::int16_t>(y + top), static_cast<std::uint16_t>(w),
+                                          static_cast<std::uint16_t>(rows), ~0u),
+                            nullptr);
     if (!r) return false;
     const auto* src = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(r));
-    const bool complete = xcb_get_image_data_length(r) >= static_cast<int>(static_cast<std::size_t>(w) * rows * 4);
+    const bool complete =
+        xcb_get_image_data_length(r) >= static_cast<int>(static_cast<std::size_t>(w) * rows * 4);
     if (complete)
       for (int row = 0; row < rows; ++row)
         CopyOpaque(src + static_cast<std::size_t>(row) * w,
