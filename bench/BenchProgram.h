@@ -1,6 +1,7 @@
 #pragma once
 // The program's two windows over the fake platform, in a working directory of their own, so that
 // a benchmark measures only the program's own work.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +15,11 @@
 #include "platform/fake/FakePlatform.h"
 
 namespace bench {
+
+// The two screen sizes, wall time per run and the CPU time of every thread of the process.
+inline void ScreenSizes(benchmark::internal::Benchmark* b) {
+  b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+}
 
 class Program {
  public:

@@ -30,12 +30,7 @@ void BM_HandOff(benchmark::State& state) {
   if (tv::Form1->Picture().Width() != w || tv::Form1->Picture().Height() != h) state.SkipWithError("wrong picture");
   state.SetItemsProcessed(state.iterations() * w * h);
 }
-BENCHMARK(BM_HandOff)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_HandOff)->Apply(bench::ScreenSizes);
 
 }  // namespace
 

@@ -28,12 +28,7 @@ void BM_SaveImage(benchmark::State& state) {
   if (!std::filesystem::exists(path)) state.SkipWithError("nothing saved");
   state.SetItemsProcessed(state.iterations() * w * h);
 }
-BENCHMARK(BM_SaveImage)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_SaveImage)->Apply(bench::ScreenSizes);
 
 }  // namespace
 
