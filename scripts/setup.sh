@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev libx11-dev
+  qt6-base-dev libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev libxcb-damage0-dev libx11-dev
   libjpeg62-turbo-dev zlib1g-dev libpng-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libjpeg-turbo-progs fonts-dejavu-core

@@ -35,6 +35,7 @@
 #include "platform/qt/ColorDialog.h"
 #include "platform/qt/SaveFileDialog.h"
 #include "platform/qt/ScreenReader.h"
+#include "platform/qt/UncoverWatch.h"
 #include "platform/qt/X11HotKeys.h"
 
 namespace tv::platform {
@@ -45,8 +46,10 @@ namespace {
 
 const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// How long other programs get to repaint what an unmapped overlay uncovered before a grab.
+// How long other programs get to repaint what an unmapped overlay uncovered before a grab: until
+// the screen has not changed for kUncoverQuiet, at most kUncoverSettle (all of it without DAMAGE).
 constexpr auto kUncoverSettle = std::chrono::milliseconds(30);
+constexpr auto kUncoverQuiet = std::chrono::milliseconds(8);
 constexpr std::uint32_t kMinTimerMs = 10;  // USER_TIMER_MINIMUM
 constexpr int kMaxDrainRounds = 1000;
 constexpr int kHeapUpTo = 64 << 20;
@@ -149,6 +152,7 @@ struct QtPlatform::State {
   std::uint32_t root = 0;
   std::unique_ptr<qt::X11HotKeys> hotKeys;
   std::unique_ptr<qt::ScreenReader> reader;
+  std::unique_ptr<qt::UncoverWatch> uncover;
   std::unique_ptr<QTimer> idleTimer;
   std::map<HWND, WindowRec> windows;
   HWND nextId = 1;
@@ -262,10 +266,17 @@ struct QtPlatform::State {
     if (xcb) {
       for (auto& [id, r] : windows)
         if (r.Layered() && r.qwin && r.qwin->isVisible() && r.qwin->handle()) {
-          xcb_unmap_window(xcb, static_cast<xcb_window_t>(r.qwin->winId()));
           lifted.push_back(r.qwin.get());
           if (QGuiApplication::focusWindow() == r.qwin.get()) focused = r.qwin.get();
         }
+      // Other programs' windows in the grabbed area repaint what the unmap uncovers when they
+      // get to it: the screen's changes are watched from before the unmap.
+      const bool others = !lifted.empty() && ForeignWindowIn(part, lifted);
+      if (others) {
+        if (!uncover) uncover = std::make_unique<qt::UncoverWatch>();
+        uncover->Begin();
+      }
+      for (QtWindow* q : lifted) xcb_unmap_window(xcb, static_cast<xcb_window_t>(q->winId()));
       if (!lifted.empty()) {
         // The reply to a round trip confirms the server has unmapped them and painted the root
         // window's background where they were.
@@ -274,9 +285,10 @@ struct QtPlatform::State {
         for (auto& [id, r] : windows)
           if (!r.Layered() && r.qwin && r.qwin->isVisible()) r.qwin->RenderNow();
         qt::SyncX(xcb);
-        // Other programs' windows repaint when they get to it; only when one of them lies in the
-        // grabbed area do they get a moment for that.
-        if (ForeignWindowIn(part, lifted)) std::this_thread::sleep_for(kUncoverSettle);
+        if (others && uncover->Available())
+          uncover->WaitQuiet(kUncoverQuiet, kUncoverSettle);
+        else if (others)
+          std::this_thread::sleep_for(kUncoverSettle);
       }
     }
 
@@ -456,6 +468,7 @@ QtPlatform::~QtPlatform() {
   s_->clipTimer.reset();
   s_->idleTimer.reset();
   s_->reader.reset();
+  s_->uncover.reset();
   s_->timers.clear();
   for (auto& [id, r] : s_->windows)
     if (r.qwin) r.qwin->Detach();
