@@ -36,7 +36,12 @@ TForm* TControl::ParentForm() const { return dynamic_cast<TForm*>(Host()); }
 
 // ---- construction and destruction ------------------------------------------------------------------
 
-TForm::TForm(TComponent* owner) : TWinControl(owner), buffer_(std::make_shared<TBitmap>()) {
+TForm::TForm(TComponent* owner)
+    : TWinControl(owner),
+      buffer_(std::make_shared<TBitmap>()),
+      frameBuffer_(std::make_shared<TBitmap>()),
+      frameMetrics_(FrameLook().Metrics()) {
+  frameBuffer_->SetPixelFormat(pf32bit);
   BeginLoading();
   visible_ = false;
   parentFont_ = false;
@@ -53,6 +58,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), buffer_(std::make_shared<T
   });
   SetManagedWindow(handle_, this);
   if (Screen) Screen->AddForm(this, handle_);
+  ApplyFrame();
   SetBounds(0, 0, 320 + FrameExtraWidth(), 240 + FrameExtraHeight());
   UpdateLayered();
 }
@@ -76,6 +82,7 @@ void TForm::CompleteCreation() {
   ComponentGuard guard(this);
   EndLoading();
   if (!guard) return;
+  ApplyClientColors();
   Realign();
   DoCreate();
   if (!guard) return;
@@ -96,10 +103,10 @@ void TForm::BeforeDestruction() {
 
 // ---- geometry ----------------------------------------------------------------------------------------
 
-int TForm::FrameLeft() const { return borderStyle_ == bsNone ? 0 : kFrameWidth; }
-int TForm::FrameTop() const { return borderStyle_ == bsNone ? 0 : kFrameWidth + kCaptionHeight; }
-int TForm::FrameExtraWidth() const { return borderStyle_ == bsNone ? 0 : 2 * kFrameWidth; }
-int TForm::FrameExtraHeight() const { return borderStyle_ == bsNone ? 0 : 2 * kFrameWidth + kCaptionHeight; }
+int TForm::FrameLeft() const { return HasFrame() ? frameMetrics_.Border : 0; }
+int TForm::FrameTop() const { return HasFrame() ? frameMetrics_.Top : 0; }
+int TForm::FrameExtraWidth() const { return HasFrame() ? 2 * frameMetrics_.Border : 0; }
+int TForm::FrameExtraHeight() const { return HasFrame() ? frameMetrics_.Top + frameMetrics_.Border : 0; }
 
 TRect TForm::ClientRect() const {
   return {0, 0, std::max(0, Width() - FrameExtraWidth()), std::max(0, Height() - FrameExtraHeight())};
@@ -137,6 +144,7 @@ void TForm::ResizeBuffer() {
   const TRect c = ClientRect();
   if (buffer_->Width() != c.Width() || buffer_->Height() != c.Height()) buffer_->SetSize(c.Width(), c.Height());
   invalid_ = true;
+  frameInvalid_ = true;
 }
 
 // ---- window attributes --------------------------------------------------------------------------------
@@ -144,6 +152,7 @@ void TForm::ResizeBuffer() {
 void TForm::SetWindowState(TWindowState s) {
   if (s == windowState_) return;
   windowState_ = s;
+  frameInvalid_ = true;  // maximise and restore trade places
   if (!Showing() || hiddenByParent_) return;
   auto* p = Plat();
   p->ShowWindow(handle_, ShowModeOf(s));
@@ -156,8 +165,15 @@ void TForm::SetBorderStyle(TFormBorderStyle s) {
   auto* p = Plat();
   p->SetWindowBorderless(handle_, s == bsNone);
   p->SetWindowFixedSize(handle_, s == bsSingle || s == bsDialog || s == bsToolWindow);
+  ApplyFrame();
   // The client area keeps its size; the frame grows or shrinks around it.
   SetBounds(Left(), Top(), client.Width() + FrameExtraWidth(), client.Height() + FrameExtraHeight());
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  if (icons == borderIcons_) return;
+  borderIcons_ = icons;
+  frameInvalid_ = true;
 }
 
 void TForm::SetFormStyle(TFormStyle s) {
@@ -245,6 +261,13 @@ void TForm::ShowingChanged(bool show) {
     if (!guard || visible_) return;
     SendMessage(handle_, WM_SHOWWINDOW, 0, 0);
     if (!guard || visible_) return;
+    EndFrameTracking();
+    frameHot_ = -1;
+    // The window manager may have moved the window: it shows there again.
+    if (HasFrame() && p->IsWindowVisible(handle_)) {
+      const TPoint o = ClientOrigin();
+      SetBoundsRaw(o.X - FrameLeft(), o.Y - FrameTop(), Width(), Height());
+    }
     ReleaseCaptureWithin(this);
     p->ShowWindow(handle_, platform::ShowMode::Hide);
     // A hidden form holds no pixels; showing it sizes the buffer again and repaints it whole.

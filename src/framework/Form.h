@@ -7,14 +7,19 @@
 // paints and presents it before it waits. Drawing on Canvas() draws on the back buffer, which is
 // presented the same way.
 //
-// Bordered forms have a frame of kFrameWidth pixels on the left, right and bottom and a caption
-// bar of kCaptionHeight pixels above the client area: Width = ClientWidth + 2 * kFrameWidth,
-// Height = ClientHeight + kCaptionHeight + 2 * kFrameWidth. Borderless forms have none.
+// Bordered forms draw their own frame around the client area: borders and a title bar with the
+// buttons the form offers (FrameLook.h), measured by the current frame look. With the classic look
+// the borders are kFrameWidth pixels and the title bar kCaptionHeight: Width = ClientWidth +
+// 2 * kFrameWidth, Height = ClientHeight + kCaptionHeight + 2 * kFrameWidth. Borderless forms have
+// none. The title bar moves the window (through the window manager, or by itself without one);
+// its buttons send WM_SYSCOMMAND as a window manager's would. Controls keep client coordinates.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/ControlHost.h"
+#include "framework/FrameLook.h"
 #include "framework/MessageWindow.h"
 #include "framework/MouseCapture.h"
 #include "framework/WinControl.h"
@@ -96,6 +101,17 @@ class TForm : public TWinControl, public TControlHost, public TManagedWindow {
   int FrameTop() const;     // outer top to client top
   int FrameExtraWidth() const;
   int FrameExtraHeight() const;
+  bool HasFrame() const { return borderStyle_ != bsNone; }
+  // The frame laid out for the form's size, in window coordinates.
+  TFrameLayout FrameLayout() const;
+  // The frame look changed: the frame takes its new measurements around the same client size and
+  // repaints.
+  void FrameChanged();
+  // Which title bar button is hot or pressed (index into FrameLayout().Buttons), -1 for none.
+  int FrameHotButton() const { return frameHot_; }
+  int FramePressedButton() const { return framePressed_; }
+  // The picture of the frame last painted (the window's size; empty for a borderless form).
+  TBitmap& FrameBuffer();
 
   void SetVisible(bool v) override;
   bool Showing() const override;
@@ -105,6 +121,8 @@ class TForm : public TWinControl, public TControlHost, public TManagedWindow {
   void SetWindowState(TWindowState s);
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle s);
+  TBorderIcons BorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons icons);
   TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle s);
   TPosition Position() const { return position_; }
@@ -148,7 +166,7 @@ class TForm : public TWinControl, public TControlHost, public TManagedWindow {
   void Invalidate() override;
   // Paints (if invalid) and presents (if anything changed) now.
   void UpdateWindow();
-  bool NeedsPaint() const { return invalid_ || presentPending_; }
+  bool NeedsPaint() const { return invalid_ || presentPending_ || (frameInvalid_ && HasFrame()); }
   // Paints the whole form (background, OnPaint, controls) into the back buffer.
   void PaintWindow();
   void Paint(TCanvas& canvas) override;
@@ -195,11 +213,20 @@ class TForm : public TWinControl, public TControlHost, public TManagedWindow {
   void UpdateLayered();
   void ApplyGeometry();
   void ResizeBuffer();
+  // The frame's handling of mouse messages over it or while it tracks a press; true when taken.
+  bool FrameMouse(TMessage& m);
+  void InvalidateFrame() { frameInvalid_ = true; }
+  void PaintFrame();
 
  private:
   void ShowingChanged(bool show);
   void SetHover(TControl* control);
   void CloseModal();
+  void ApplyFrame();
+  void FrameButtonAction(TTitleButton kind);
+  // A bordered form takes the client colours of the frame look, and its own back without one.
+  void ApplyClientColors();
+  void EndFrameTracking();
 
   HWND handle_ = 0;
   // Shared with a paint pass under way, so that a handler freeing the form does not pull the
@@ -217,6 +244,17 @@ class TForm : public TWinControl, public TControlHost, public TManagedWindow {
   TWindowState windowState_ = wsNormal;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TFormStyle formStyle_ = fsNormal;
+  TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+  // The frame: its picture, what is hot or pressed, and a move by the title bar under way.
+  std::shared_ptr<TBitmap> frameBuffer_;
+  TFrameMetrics frameMetrics_;  // the measurements the frame has now
+  std::optional<TClientColors> ownColors_;  // the form's colours from before a look gave it its own
+  bool frameInvalid_ = true;
+  int frameHot_ = -1;
+  int framePressed_ = -1;
+  int frameTrackButton_ = -1;
+  bool frameDragging_ = false;
+  TPoint frameDragOffset_;
   TPosition position_ = poDesigned;
   bool alphaBlend_ = false;
   std::uint8_t alphaBlendValue_ = 255;

@@ -69,7 +69,7 @@ void TForm::DispatchKey(TMessage& m) {
 
 void TForm::WndProc(TMessage& m) {
   if (IsMouseMessage(m.Msg)) {
-    DispatchMouse(m);
+    if (!FrameMouse(m)) DispatchMouse(m);
     return;
   }
   switch (m.Msg) {
@@ -97,6 +97,10 @@ void TForm::WndProc(TMessage& m) {
     }
     case WM_MOUSELEAVE:
       SetHover(nullptr);
+      if (frameHot_ >= 0) {
+        frameHot_ = -1;
+        frameInvalid_ = true;
+      }
       return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -110,6 +114,7 @@ void TForm::WndProc(TMessage& m) {
       if (LOWORD(m.WParam) != WA_INACTIVE) {
         if (active_) return;
         active_ = true;
+        frameInvalid_ = true;
         if (Screen) Screen->SetActiveForm(this);
         if (!activeControl_) {
           if (TWinControl* first = FindNextControl(nullptr, true, true, false)) SetFocusedControl(first);
@@ -119,6 +124,8 @@ void TForm::WndProc(TMessage& m) {
       } else {
         if (!active_) return;
         active_ = false;
+        frameInvalid_ = true;
+        EndFrameTracking();
         Deactivate();
       }
       return;
@@ -186,6 +193,7 @@ void TForm::WndProc(TMessage& m) {
       return;
     case CM_TEXTCHANGED:
       platform::GetPlatform().SetWindowTitle(handle_, Caption());
+      frameInvalid_ = true;
       TWinControl::WndProc(m);
       return;
     default:

@@ -13,6 +13,7 @@ void TForm::UpdateWindow() {
   ComponentGuard guard(this);
   if (invalid_) PaintWindow();
   if (!guard) return;
+  if (frameInvalid_ && HasFrame()) PaintFrame();
   if (presentPending_) {
     presentPending_ = false;
     platform::GetPlatform().PresentWindow(handle_, buffer_->View());

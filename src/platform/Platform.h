@@ -25,6 +25,15 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
+// Widths of a frame around a rectangle.
+struct Insets {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const Insets&, const Insets&) = default;
+};
+
 struct Rect {
   int left = 0;
   int top = 0;
@@ -191,6 +200,14 @@ class Platform {
   virtual void SetWindowFixedSize(HWND window, bool fixed) = 0;
   virtual void SetWindowBorderless(HWND window, bool borderless) = 0;
   virtual void SetWindowStayOnTop(HWND window, bool onTop) = 0;
+  // The window draws its own title bar and borders around its client area: the window manager
+  // is asked for no decorations and the native window is the client area grown by `frame`.
+  // Geometry, sizes and input positions stay in client terms (in the frame, positions are
+  // negative or past the client's size). All zero: no frame of its own.
+  virtual void SetWindowFrame(HWND window, const Insets& frame) = 0;
+  // Hands a move of the window by the pointer to the window manager (the left button is down at
+  // `screenPos`). False when no window manager takes it: the caller then moves the window itself.
+  virtual bool BeginWindowMove(HWND window, Point screenPos) = 0;
   // Layered attributes. alpha 255 and no key = opaque. colorKey is 0x00BBGGRR.
   virtual void SetWindowLayered(HWND window, std::uint8_t alpha, std::optional<TColor> colorKey) = 0;
   // Sizes the window to the primary screen's geometry and places it at the screen's origin.
@@ -203,6 +220,9 @@ class Platform {
   virtual HWND ActiveWindow() const = 0;
   // Copies the image as the window's client content and shows it.
   virtual void PresentWindow(HWND window, const PixelView& image) = 0;
+  // Copies the image as the window's frame: the whole window, of which the client part is then
+  // covered by the client image.
+  virtual void PresentWindowFrame(HWND window, const PixelView& image) = 0;
   virtual void SetWindowCursor(HWND window, Cursor cursor) = 0;
   virtual void SetCapture(HWND window) = 0;
   virtual void ReleaseCapture() = 0;

@@ -196,6 +196,25 @@ TYPED_TEST(PlatformContract, GeometryComesBackAsSet) {
   EXPECT_EQ(p.WindowGeometry(w), Rect{});
 }
 
+TYPED_TEST(PlatformContract, AWindowsOwnFrameLeavesGeometryInClientTerms) {
+  Platform& p = *this->p;
+  const HWND w = p.CreateWindow(WindowKind::TopLevel);
+  const Rect client{100, 120, 100 + 300, 120 + 200};
+  p.SetWindowGeometry(w, client);
+  p.SetWindowFrame(w, {6, 32, 6, 6});
+  EXPECT_EQ(p.WindowGeometry(w), client);
+  p.ShowWindow(w, ShowMode::Normal);
+  this->Pump(20);
+  EXPECT_EQ(p.WindowGeometry(w), client);
+  const Rect moved{10, 40, 10 + 160, 40 + 90};
+  p.SetWindowGeometry(w, moved);
+  this->Pump(20);
+  EXPECT_EQ(p.WindowGeometry(w), moved);
+  p.SetWindowFrame(w, {});
+  this->Pump(20);
+  EXPECT_EQ(p.WindowGeometry(w), moved);
+}
+
 TYPED_TEST(PlatformContract, VisibilityFollowsShowAndHide) {
   Platform& p = *this->p;
   const HWND w = p.CreateWindow(WindowKind::TopLevel);

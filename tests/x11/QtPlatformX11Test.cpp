@@ -555,6 +555,50 @@ TEST_F(QtX11Test, MouseAndKeyboardInputBecomeEvents) {
   }
 }
 
+TEST_F(QtX11Test, AFramedWindowDrawsItsFrameAndReportsClientPositions) {
+  OtherClient other;
+  const HWND w = p_->CreateWindow(WindowKind::TopLevel);
+  p_->SetWindowTitle(w, "framed");
+  p_->SetWindowFrame(w, {6, 32, 6, 6});
+  p_->SetWindowGeometry(w, {300, 300, 500, 400});
+  PixelBuffer frame;
+  frame.width = 212;
+  frame.height = 138;
+  frame.pixels.assign(212 * 138, 0xFF102030u);
+  const PixelBuffer client = Pattern(200, 100);
+  p_->PresentWindowFrame(w, ViewOf(frame));
+  p_->PresentWindow(w, ViewOf(client));
+  p_->ShowWindow(w, ShowMode::Normal);
+  ASSERT_TRUE(PumpUntil([&] { return Count(EventKind::Expose, w) > 0; }));
+  PumpFor(100ms);
+
+  // The X window is the client area grown by the frame; the client keeps its place and size.
+  const std::string geometry = Capture("xdotool getwindowgeometry " + std::to_string(XWindowOf("framed")));
+  EXPECT_NE(geometry.find("Position: 294,268"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 212x138"), std::string::npos) << geometry;
+  EXPECT_EQ(p_->WindowGeometry(w), (Rect{300, 300, 500, 400}));
+  EXPECT_EQ(other.RootPixels(296, 270, 1, 1), std::vector<std::uint32_t>{0x102030u});
+  EXPECT_EQ(other.RootPixels(300, 300, 1, 1), std::vector<std::uint32_t>{client.At(0, 0) & 0xFFFFFF});
+
+  // Positions in the client area and in the frame both come in client terms.
+  ASSERT_EQ(Shell("xdotool mousemove 350 320 click 1"), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Count(EventKind::MouseUp, w) >= 1; }));
+  EXPECT_EQ(Last(EventKind::MouseDown, w)->pos, (Point{50, 20}));
+  ASSERT_EQ(Shell("xdotool mousemove 310 280 click 1"), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Count(EventKind::MouseUp, w) >= 2; }));
+  EXPECT_EQ(Last(EventKind::MouseDown, w)->pos, (Point{10, -20}));
+
+  // No window manager runs here: moves are the program's, and minimising unmaps the window.
+  EXPECT_FALSE(p_->BeginWindowMove(w, {310, 280}));
+  p_->ShowWindow(w, ShowMode::Minimized);
+  PumpFor(100ms);
+  EXPECT_TRUE(p_->IsWindowMinimized(w));
+  EXPECT_EQ(Capture("xdotool search --onlyvisible --name '^framed$'"), "");
+  p_->ShowWindow(w, ShowMode::Normal);
+  ASSERT_TRUE(PumpUntil([&] { return !Capture("xdotool search --onlyvisible --name '^framed$'").empty(); }));
+  EXPECT_FALSE(p_->IsWindowMinimized(w));
+}
+
 TEST_F(QtX11Test, CloseRequestsAreReportedAndTheWindowStays) {
   OtherClient other;
   const HWND w = ShowPattern({50, 50, 150, 150}, Pattern(100, 100), "closeme");

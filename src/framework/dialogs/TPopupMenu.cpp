@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/MessageWindow.h"
 #include "framework/controls/Look.h"
+#include "framework/graphics/TBitmap.h"
 #include "framework/graphics/TCanvas.h"
 #include "platform/Platform.h"
 
@@ -325,37 +326,74 @@ void TPopupMenuForm::Deactivate() {
   Finish(nullptr);
 }
 
+TMenuPaintInfo TPopupMenuForm::PaintInfo() const {
+  TMenuPaintInfo info;
+  info.Client = ClientRect();
+  info.Gutter = kGutter;
+  info.RightMargin = kRightMargin;
+  info.Font = Font();
+  for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+    if (!guards_[static_cast<std::size_t>(i)]) continue;
+    const TMenuItem* item = entries_[static_cast<std::size_t>(i)];
+    TMenuPaintItem p;
+    p.Caption = item->Caption();
+    p.Rect = EntryRect(i);
+    p.Line = item->IsLine();
+    p.Default = item->Default();
+    p.Checked = item->Checked();
+    p.Enabled = item->Enabled();
+    p.Hot = i == hot_;
+    info.Items.push_back(std::move(p));
+  }
+  return info;
+}
+
 void TPopupMenuForm::Paint(TCanvas& canvas) {
   TForm::Paint(canvas);
-  TRect r = ClientRect();
+  const TRect r = ClientRect();
+  TBitmap picture(r.Width(), r.Height(), pf32bit);
+  MenuLook().Paint(picture, PaintInfo());
+  canvas.Draw(0, 0, picture);
+}
+
+// ---- the looks ---------------------------------------------------------------------------------------
+
+void TClassicMenuLook::Paint(TBitmap& target, const TMenuPaintInfo& info) {
+  TCanvas& canvas = target.Canvas();
+  TRect r = info.Client;
   canvas.Brush().SetColor(clMenu);
   canvas.FillRect(r);
   Look().Frame3D(canvas, r, cl3DLight, cl3DDkShadow);
   Look().Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
-  for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
-    if (!guards_[static_cast<std::size_t>(i)]) continue;
-    TMenuItem* item = entries_[static_cast<std::size_t>(i)];
-    const TRect er = EntryRect(i);
-    if (item->IsLine()) {
+  for (const TMenuPaintItem& item : info.Items) {
+    const TRect& er = item.Rect;
+    if (item.Line) {
       Look().EtchedHLine(canvas, er.Left + 1, er.Right - 1, er.Top + er.Height() / 2 - 1);
       continue;
     }
-    const bool hot = i == hot_;
-    if (hot) {
+    if (item.Hot) {
       canvas.Brush().SetColor(clHighlight);
       canvas.FillRect(er);
     }
-    canvas.Font().Assign(Font());
-    if (item->Default()) canvas.Font().SetStyle(fsBold);
-    const TColor text = hot ? clHighlightText : clMenuText;
-    if (item->Checked()) Look().DrawCheck(canvas, {er.Left, er.Top, er.Left + kGutter, er.Bottom}, text);
-    TRect tr{er.Left + kGutter, er.Top, er.Right - kRightMargin, er.Bottom};
-    if (!item->Enabled() && hot) {
-      Look().DrawCaption(canvas, item->Caption(), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, true, clGrayText);
+    canvas.Font().Assign(info.Font);
+    if (item.Default) canvas.Font().SetStyle(fsBold);
+    const TColor text = item.Hot ? clHighlightText : clMenuText;
+    if (item.Checked) Look().DrawCheck(canvas, {er.Left, er.Top, er.Left + info.Gutter, er.Bottom}, text);
+    const TRect tr{er.Left + info.Gutter, er.Top, er.Right - info.RightMargin, er.Bottom};
+    if (!item.Enabled && item.Hot) {
+      Look().DrawCaption(canvas, item.Caption, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, true, clGrayText);
     } else {
-      Look().DrawCaption(canvas, item->Caption(), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, item->Enabled(), text);
+      Look().DrawCaption(canvas, item.Caption, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, item.Enabled, text);
     }
   }
 }
+
+namespace {
+TClassicMenuLook gClassicMenu;
+TMenuLook* gMenuLook = &gClassicMenu;
+}  // namespace
+
+TMenuLook& MenuLook() { return *gMenuLook; }
+void SetMenuLook(TMenuLook* look) { gMenuLook = look ? look : &gClassicMenu; }
 
 }  // namespace tv

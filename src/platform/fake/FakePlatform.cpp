@@ -10,6 +10,18 @@ namespace {
 constexpr std::size_t kMaxEventsPerDrain = 1'000'000;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr int kMaxIdleSpins = 100'000;
+
+PixelBuffer CopyOf(const PixelView& image) {
+  PixelBuffer b;
+  b.width = image.width;
+  b.height = image.height;
+  b.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    std::memcpy(&b.pixels[static_cast<std::size_t>(y) * image.width], image.bits + static_cast<std::ptrdiff_t>(y) * image.stride,
+                static_cast<std::size_t>(image.width) * 4);
+  }
+  return b;
+}
 }  // namespace
 
 FakePlatform::FakePlatform() { SetScreenSize({1280, 800}); }
@@ -129,6 +141,27 @@ void FakePlatform::SetWindowStayOnTop(HWND window, bool onTop) {
   if (auto* w = Find(window)) w->stayOnTop = onTop;
 }
 
+void FakePlatform::SetWindowFrame(HWND window, const Insets& frame) {
+  if (auto* w = Find(window)) w->frame = frame;
+}
+
+bool FakePlatform::BeginWindowMove(HWND window, Point screenPos) {
+  if (!windowManager_ || !IsWindow(window)) return false;
+  // The window manager takes the pointer: the press ends for the program.
+  capture_ = 0;
+  buttonsHeld_.erase(MouseButton::Left);
+  moveRequests_.push_back({window, screenPos});
+  return true;
+}
+
+void FakePlatform::FinishMove(HWND window, Point clientTopLeft) {
+  auto* w = Find(window);
+  if (!w) return;
+  const int width = w->geometry.Width();
+  const int height = w->geometry.Height();
+  w->geometry = {clientTopLeft.x, clientTopLeft.y, clientTopLeft.x + width, clientTopLeft.y + height};
+}
+
 void FakePlatform::SetWindowLayered(HWND window, std::uint8_t alpha, std::optional<TColor> colorKey) {
   if (auto* w = Find(window)) {
     w->alpha = alpha;
@@ -160,9 +193,12 @@ void FakePlatform::ShowWindow(HWND window, ShowMode mode) {
       }
       break;
     case ShowMode::Minimized:
+      // Iconified by the window manager; without one the window is only taken off the screen.
+      // Either way it still counts as shown, as a minimised window does.
       w->visible = true;
       w->minimized = true;
       if (active_ == window) SetActive(0);
+      if (capture_ == window) capture_ = 0;
       break;
     case ShowMode::Maximized:
       w->visible = true;
@@ -217,16 +253,19 @@ HWND FakePlatform::ActiveWindow() const { return active_; }
 void FakePlatform::PresentWindow(HWND window, const PixelView& image) {
   auto* w = Find(window);
   if (!w) return;
-  PixelBuffer b;
-  b.width = image.width;
-  b.height = image.height;
-  b.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y) {
-    std::memcpy(&b.pixels[static_cast<std::size_t>(y) * image.width], image.bits + static_cast<std::ptrdiff_t>(y) * image.stride,
-                static_cast<std::size_t>(image.width) * 4);
-  }
-  w->lastImage = std::move(b);
+  w->lastImage = CopyOf(image);
   ++w->presentCount;
+}
+
+void FakePlatform::PresentWindowFrame(HWND window, const PixelView& image) {
+  auto* w = Find(window);
+  if (!w) return;
+  w->lastFrameImage = CopyOf(image);
+}
+
+PixelBuffer FakePlatform::LastFrameImage(HWND window) const {
+  auto* w = Window(window);
+  return (w && w->lastFrameImage) ? *w->lastFrameImage : PixelBuffer{};
 }
 
 PixelBuffer FakePlatform::LastImage(HWND window) const {

@@ -35,6 +35,8 @@ class FakePlatform : public Platform {
     bool inTaskbar = true;
     std::optional<PixelBuffer> lastImage;
     int presentCount = 0;
+    Insets frame;                             // the window's own frame (SetWindowFrame)
+    std::optional<PixelBuffer> lastFrameImage;
   };
 
   struct TimerRecord {
@@ -76,6 +78,8 @@ class FakePlatform : public Platform {
   void SetWindowFixedSize(HWND window, bool fixed) override;
   void SetWindowBorderless(HWND window, bool borderless) override;
   void SetWindowStayOnTop(HWND window, bool onTop) override;
+  void SetWindowFrame(HWND window, const Insets& frame) override;
+  bool BeginWindowMove(HWND window, Point screenPos) override;
   void SetWindowLayered(HWND window, std::uint8_t alpha, std::optional<TColor> colorKey) override;
   void CoverPrimaryScreen(HWND window) override;
   void ShowWindow(HWND window, ShowMode mode) override;
@@ -84,6 +88,7 @@ class FakePlatform : public Platform {
   bool ActivateWindow(HWND window) override;
   HWND ActiveWindow() const override;
   void PresentWindow(HWND window, const PixelView& image) override;
+  void PresentWindowFrame(HWND window, const PixelView& image) override;
   void SetWindowCursor(HWND window, Cursor cursor) override;
   void SetCapture(HWND window) override;
   void ReleaseCapture() override;
@@ -147,6 +152,20 @@ class FakePlatform : public Platform {
   const WindowRecord* Window(HWND window) const;  // nullptr when no such window
   std::vector<HWND> Windows() const;              // live windows in creation order
   PixelBuffer LastImage(HWND window) const;       // empty when nothing was presented
+  PixelBuffer LastFrameImage(HWND window) const;  // the frame picture, empty when none
+
+  // ---- window manager -------------------------------------------------------------------------
+  // Whether a window manager runs (it does unless told otherwise). Without one, BeginWindowMove
+  // refuses and minimising unmaps the window until it is shown again.
+  void SetWindowManager(bool running) { windowManager_ = running; }
+  struct MoveRequest {
+    HWND window = 0;
+    Point screenPos;
+  };
+  // Every move handed to the window manager, in order.
+  const std::vector<MoveRequest>& MoveRequests() const { return moveRequests_; }
+  // The window manager ends a move it was handed: the window is now at `client` (client terms).
+  void FinishMove(HWND window, Point clientTopLeft);
   HWND CaptureWindow() const { return capture_; }
 
   // ---- hot keys -----------------------------------------------------------------------------
@@ -264,6 +283,8 @@ class FakePlatform : public Platform {
   HWND nextWindow_ = 1;
   std::map<HWND, WindowRecord> windows_;
   std::vector<HWND> windowOrder_;
+  bool windowManager_ = true;
+  std::vector<MoveRequest> moveRequests_;
   HWND active_ = 0;
   HWND capture_ = 0;
 

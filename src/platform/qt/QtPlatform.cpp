@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleHints>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/AutorunStore.h"
@@ -37,6 +39,7 @@
 #include "platform/qt/ScreenReader.h"
 #include "platform/qt/UncoverWatch.h"
 #include "platform/qt/X11HotKeys.h"
+#include "platform/qt/X11WindowManager.h"
 
 namespace tv::platform {
 
@@ -99,6 +102,10 @@ Qt::CursorShape ShapeFrom(Cursor c) {
 
 Rect RectFrom(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
+bool HasFrame(const Insets& f) { return f.left || f.top || f.right || f.bottom; }
+QRect Grown(const QRect& r, const Insets& f) { return r.adjusted(-f.left, -f.top, f.right, f.bottom); }
+QRect Shrunk(const QRect& r, const Insets& f) { return r.adjusted(f.left, f.top, -f.right, -f.bottom); }
+
 // Our coordinates put the primary screen's top-left at (0, 0), wherever the primary output sits in
 // the X desktop; other outputs may have negative coordinates. This is that corner in X's terms.
 QPoint PrimaryOrigin() {
@@ -136,6 +143,11 @@ struct QtPlatform::State {
     std::uint8_t alpha = 255;
     std::optional<TColor> colorKey;
     QImage layer;        // the picture last presented
+    Insets frame;        // the window's own frame around the client area
+    QImage frameImage;   // the frame's picture, the whole window
+    bool borderless = false;
+    bool hiddenAsIcon = false;       // minimised without a window manager: unmapped meanwhile
+    std::optional<QRect> restoreTo;  // maximised without a window manager: the geometry before
     PixelBuffer under;   // the screen under a layered window, grabbed when it showed
     bool Layered() const { return alpha < 255 || colorKey.has_value(); }
   };
@@ -223,6 +235,19 @@ struct QtPlatform::State {
     if (depth == 0) graveyard.clear();
   }
 
+  // The frame's picture with the client's inside it.
+  QImage Framed(const WindowRec& r) const {
+    if (!HasFrame(r.frame)) return r.layer;
+    QImage out = r.frameImage.isNull() ? QImage(r.qwin->size(), QImage::Format_RGB32) : r.frameImage.copy();
+    if (r.frameImage.isNull()) out.fill(Qt::black);
+    if (!r.layer.isNull()) {
+      QPainter p(&out);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(r.frame.left, r.frame.top, r.layer);
+    }
+    return out;
+  }
+
   void Compose(WindowRec& r) {
     if (!r.qwin) return;
     if (r.Layered() && r.under.width > 0) {
@@ -234,8 +259,15 @@ struct QtPlatform::State {
                          static_cast<std::size_t>(content.bytesPerLine() / 4));
       r.qwin->SetContent(std::move(content));
     } else {
-      r.qwin->SetContent(r.layer);
+      r.qwin->SetContent(Framed(r));
     }
+  }
+
+  void ApplyFrameless(WindowRec& r) {
+    const bool frameless = r.borderless || HasFrame(r.frame);
+    if (static_cast<bool>(r.qwin->flags() & Qt::FramelessWindowHint) != frameless)
+      r.qwin->setFlag(Qt::FramelessWindowHint, frameless);
+    ApplyResizeHints(r);
   }
 
   // Takes a new picture of the screen under a layered window (the window itself is lifted out).
@@ -546,16 +578,17 @@ void QtPlatform::SetWindowTitle(HWND window, const std::string& title) {
 void QtPlatform::SetWindowGeometry(HWND window, const Rect& client) {
   State::WindowRec* r = s_->Find(window);
   if (!r || !r->qwin) return;
-  const QRect g = ToDesktop({client.left, client.top, client.left + std::max(1, client.Width()),
-                             client.top + std::max(1, client.Height())});
+  const QRect g = Grown(ToDesktop({client.left, client.top, client.left + std::max(1, client.Width()),
+                                   client.top + std::max(1, client.Height())}),
+                        r->frame);
   const bool moved = r->qwin->geometry() != g;
   r->qwin->setGeometry(g);
   if (moved && r->Layered() && r->qwin->isVisible()) s_->RefreshUnderlay(*r);
 }
 
 Rect QtPlatform::WindowGeometry(HWND window) const {
-  QtWindow* w = s_->Win(window);
-  return w ? FromDesktop(w->geometry()) : Rect{};
+  const State::WindowRec* r = s_->Find(window);
+  return r && r->qwin ? FromDesktop(Shrunk(r->qwin->geometry(), r->frame)) : Rect{};
 }
 
 void QtPlatform::SetWindowFixedSize(HWND window, bool fixed) {
@@ -568,8 +601,28 @@ void QtPlatform::SetWindowFixedSize(HWND window, bool fixed) {
 void QtPlatform::SetWindowBorderless(HWND window, bool borderless) {
   State::WindowRec* r = s_->Find(window);
   if (!r || !r->qwin) return;
-  r->qwin->setFlag(Qt::FramelessWindowHint, borderless);
-  s_->ApplyResizeHints(*r);
+  r->borderless = borderless;
+  s_->ApplyFrameless(*r);
+}
+
+void QtPlatform::SetWindowFrame(HWND window, const Insets& frame) {
+  State::WindowRec* r = s_->Find(window);
+  if (!r || !r->qwin || r->frame == frame) return;
+  const QRect client = Shrunk(r->qwin->geometry(), r->frame);
+  r->frame = frame;
+  r->qwin->SetFrame(frame);
+  s_->ApplyFrameless(*r);
+  r->qwin->setGeometry(Grown(client, frame));
+  s_->Compose(*r);
+}
+
+bool QtPlatform::BeginWindowMove(HWND window, Point screenPos) {
+  QtWindow* w = s_->Win(window);
+  if (!w || !s_->xcb || !qt::WindowManagerMoves(s_->xcb, s_->root)) return false;
+  ReleaseCapture();
+  const QPoint p = QPoint(screenPos.x, screenPos.y) + PrimaryOrigin();
+  qt::RequestWindowMove(s_->xcb, s_->root, static_cast<std::uint32_t>(w->winId()), p.x(), p.y());
+  return true;
 }
 
 void QtPlatform::SetWindowStayOnTop(HWND window, bool onTop) {
@@ -614,7 +667,28 @@ void QtPlatform::ShowWindow(HWND window, ShowMode mode) {
     w->hide();
     r->under = {};
     s_->ReleaseWhenIdle();
+    r->hiddenAsIcon = false;
     return;
+  }
+  const bool manager = s_->xcb && qt::WindowManagerRunning(s_->xcb, s_->root);
+  if (mode == ShowMode::Minimized && s_->xcb && !manager) {
+    // Nobody keeps icons: the window leaves the screen until it is shown again.
+    if (s_->capture == window) ReleaseCapture();
+    w->hide();
+    r->hiddenAsIcon = true;
+    return;
+  }
+  r->hiddenAsIcon = false;
+  if (s_->xcb && !manager) {
+    // Maximising is the window manager's too; without one the window takes the screen itself.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (mode == ShowMode::Maximized && screen && !r->restoreTo) {
+      r->restoreTo = w->geometry();
+      w->setGeometry(screen->geometry());
+    } else if (mode == ShowMode::Normal && r->restoreTo) {
+      w->setGeometry(*std::exchange(r->restoreTo, std::nullopt));
+    }
+    if (mode == ShowMode::Maximized) mode = ShowMode::Normal;
   }
   if (mode != ShowMode::Minimized && r->Layered() && !w->isVisible()) {
     // The screen as it is before the window covers it.
@@ -630,13 +704,13 @@ void QtPlatform::ShowWindow(HWND window, ShowMode mode) {
 }
 
 bool QtPlatform::IsWindowVisible(HWND window) const {
-  QtWindow* w = s_->Win(window);
-  return w && w->isVisible();
+  const State::WindowRec* r = s_->Find(window);
+  return r && r->qwin && (r->qwin->isVisible() || r->hiddenAsIcon);
 }
 
 bool QtPlatform::IsWindowMinimized(HWND window) const {
-  QtWindow* w = s_->Win(window);
-  return w && (w->windowStates() & Qt::WindowMinimized);
+  const State::WindowRec* r = s_->Find(window);
+  return r && r->qwin && (r->hiddenAsIcon || (r->qwin->windowStates() & Qt::WindowMinimized));
 }
 
 bool QtPlatform::ActivateWindow(HWND window) {
@@ -656,6 +730,13 @@ void QtPlatform::PresentWindow(HWND window, const PixelView& image) {
   State::WindowRec* r = s_->Find(window);
   if (!r || !r->qwin) return;
   r->layer = ImageFromView(image);
+  s_->Compose(*r);
+}
+
+void QtPlatform::PresentWindowFrame(HWND window, const PixelView& image) {
+  State::WindowRec* r = s_->Find(window);
+  if (!r || !r->qwin) return;
+  r->frameImage = ImageFromView(image);
   s_->Compose(*r);
 }
 

@@ -36,6 +36,8 @@ class QtPlatform : public Platform {
   void SetWindowFixedSize(HWND window, bool fixed) override;
   void SetWindowBorderless(HWND window, bool borderless) override;
   void SetWindowStayOnTop(HWND window, bool onTop) override;
+  void SetWindowFrame(HWND window, const Insets& frame) override;
+  bool BeginWindowMove(HWND window, Point screenPos) override;
   void SetWindowLayered(HWND window, std::uint8_t alpha, std::optional<TColor> colorKey) override;
   void CoverPrimaryScreen(HWND window) override;
   void ShowWindow(HWND window, ShowMode mode) override;
@@ -44,6 +46,7 @@ class QtPlatform : public Platform {
   bool ActivateWindow(HWND window) override;
   HWND ActiveWindow() const override;
   void PresentWindow(HWND window, const PixelView& image) override;
+  void PresentWindowFrame(HWND window, const PixelView& image) override;
   void SetWindowCursor(HWND window, Cursor cursor) override;
   void SetCapture(HWND window) override;
   void ReleaseCapture() override;

@@ -65,6 +65,11 @@ void QtWindow::Raise(Event e) {
   sink_(e);
 }
 
+Point QtWindow::ClientPos(const QPointF& p) const {
+  const Point w = PosFrom(p);
+  return {w.x - frame_.left, w.y - frame_.top};
+}
+
 void QtWindow::SetContent(QImage image) {
   content_ = std::move(image);
   RenderNow();
@@ -128,14 +133,14 @@ void QtWindow::resizeEvent(QResizeEvent*) {
   if (store_) store_->resize(size());
   RenderNow();
   Event e = Make(EventKind::Resized);
-  e.size = {width(), height()};
+  e.size = {width() - frame_.left - frame_.right, height() - frame_.top - frame_.bottom};
   Raise(e);
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {
   Event ev;
   if (!ButtonFrom(e->button(), ev.button)) return;
-  ev.pos = PosFrom(e->position());
+  ev.pos = ClientPos(e->position());
   ev.shift = ShiftFrom(e->modifiers(), e->buttons());
   const auto interval = static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
   if (clicks_.Press(ev.button, ev.pos, Now(), interval, kDoubleClickDistance)) {
@@ -150,7 +155,7 @@ void QtWindow::mousePressEvent(QMouseEvent* e) {
 void QtWindow::mouseReleaseEvent(QMouseEvent* e) {
   Event ev = Make(EventKind::MouseUp);
   if (!ButtonFrom(e->button(), ev.button)) return;
-  ev.pos = PosFrom(e->position());
+  ev.pos = ClientPos(e->position());
   ev.shift = ShiftFrom(e->modifiers(), e->buttons());
   Raise(ev);
 }
@@ -162,7 +167,7 @@ void QtWindow::mouseDoubleClickEvent(QMouseEvent*) {
 
 void QtWindow::mouseMoveEvent(QMouseEvent* e) {
   Event ev = Make(EventKind::MouseMove);
-  ev.pos = PosFrom(e->position());
+  ev.pos = ClientPos(e->position());
   ev.shift = ShiftFrom(e->modifiers(), e->buttons());
   Raise(ev);
 }
@@ -172,7 +177,7 @@ void QtWindow::wheelEvent(QWheelEvent* e) {
   if (delta == 0) return;
   Event ev = Make(EventKind::MouseWheel);
   ev.wheelDelta = delta;  // Qt's angle delta is already 120 per notch
-  ev.pos = PosFrom(e->position());
+  ev.pos = ClientPos(e->position());
   ev.shift = ShiftFrom(e->modifiers(), e->buttons());
   Raise(ev);
 }

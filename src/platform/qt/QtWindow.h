@@ -18,8 +18,12 @@ class QtWindow : public QWindow {
   ~QtWindow() override;
 
   HWND Id() const { return id_; }
-  // The picture shown in the client area (the rest is filled with the background).
+  // The picture shown in the window (the rest is filled with the background).
   void SetContent(QImage image);
+  // The window's own frame around the client area: input positions and sizes are reported in
+  // client terms.
+  void SetFrame(const Insets& frame) { frame_ = frame; }
+  const Insets& Frame() const { return frame_; }
   const QImage& Content() const { return content_; }
   // Paints the content and flushes it to the server now, without waiting for the event loop.
   void RenderNow();
@@ -44,6 +48,7 @@ class QtWindow : public QWindow {
 
  private:
   void Raise(Event e);
+  Point ClientPos(const QPointF& p) const;
 
   HWND id_;
   Sink sink_;
@@ -51,6 +56,7 @@ class QtWindow : public QWindow {
   QImage content_;
   ClickTracker clicks_;
   bool minimized_ = false;
+  Insets frame_;
 };
 
 }  // namespace tv::platform::qt
