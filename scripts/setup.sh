@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev zlib1g-dev libpng-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libjpeg-turbo-progs fonts-dejavu-core
-  xvfb xauth xdotool xclip x11-utils x11-apps x11-xserver-utils trayer dbus dbus-x11 python3 python3-dbus python3-gi
+  xvfb xauth xdotool xclip x11-utils x11-apps x11-xserver-utils trayer openbox dbus dbus-x11 python3 python3-dbus python3-gi
   desktop-file-utils
   clang ccache
   librsvg2-bin desktop-file-utils appstream lintian man-db

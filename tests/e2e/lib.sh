@@ -43,13 +43,26 @@ e2e_cleanup() {
   rm -rf "$RUN_DIR"
 }
 
-# Prints the main window (titled Tovalin, 741 pixels wide, shown or in the tray) once it exists.
+# The main window's client area is 741 x 419; its window adds the frame the program draws itself:
+# borders of FL pixels left, right and below, FT pixels above (title bar included).
+E2E_CLIENT_W=741
+E2E_CLIENT_H=419
+
+# Whether WIDTH x HEIGHT is the main window's client area inside a frame of its own.
+e2e_main_size() {
+  local fl=$(((${WIDTH:-0} - E2E_CLIENT_W) / 2))
+  [ "$fl" -ge 0 ] && [ "$fl" -le 20 ] && [ $((WIDTH - 2 * fl)) = "$E2E_CLIENT_W" ] &&
+    [ $((HEIGHT - E2E_CLIENT_H - fl)) -ge "$fl" ] && [ $((HEIGHT - E2E_CLIENT_H - fl)) -le 60 ]
+}
+
+# Prints the main window (titled Tovalin, of the main window's size, shown or in the tray) once
+# it exists.
 e2e_main_window() {
   local w _
   for _ in $(seq 1 200); do
     for w in $(xdotool search --name '^Tovalin$' 2>/dev/null); do
       eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
-      if [ "${WIDTH:-0}" = 741 ]; then
+      if e2e_main_size; then
         echo "$w"
         return 0
       fi
@@ -57,6 +70,16 @@ e2e_main_window() {
     sleep 0.1
   done
   return 1
+}
+
+# The main window WID's outer corner (X, Y), its frame (FL, FT) and its client area's corner
+# (WX, WY) on the screen.
+e2e_client_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$WID")"
+  FL=$(((WIDTH - E2E_CLIENT_W) / 2))
+  FT=$((HEIGHT - E2E_CLIENT_H - FL))
+  WX=$((X + FL))
+  WY=$((Y + FT))
 }
 
 # Whether the window is mapped, and whether it is a top-level window (not an icon in the tray).
@@ -211,14 +234,12 @@ e2e_click_at() {
   sleep 0.3
 }
 
-# The main window WID's corner (WX, WY) and its picture's (PX, PY): Image1 at the scroll panel's
-# top-left inside its 2-pixel border, below the 29-pixel tool bar.
+# The main window WID's client corner (WX, WY) and its picture's (PX, PY): Image1 at the scroll
+# panel's top-left inside its 2-pixel border, below the 29-pixel tool bar.
 e2e_picture_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  WX=$X
-  WY=$Y
-  PX=$((X + 2))
-  PY=$((Y + 29 + 2))
+  e2e_client_origin
+  PX=$((WX + 2))
+  PY=$((WY + 29 + 2))
 }
 
 # e2e_shot_until NAME MODE ARGS...: screenshots until the pattern helper's check (MODE check or

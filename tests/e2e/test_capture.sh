@@ -51,12 +51,6 @@ wait_overlay_gone() {
   fail "the overlay did not go away"
 }
 
-# The main window's picture area: Image1 at the scroll panel's top-left inside its 2-pixel border.
-picture_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  PX=$((X + 2))
-  PY=$((Y + 29 + 2))
-}
 
 read -r SW SH < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 echo "screen ${SW}x${SH}"
@@ -69,10 +63,10 @@ shot pattern
 
 cd "$RUN_DIR"
 # Out of the way of the regions grabbed below, yet whole on the screen.
-e2e_start_shown 520 360
-picture_origin
+e2e_start_shown 520 340
+e2e_picture_origin
 echo "main window at $X,$Y ${WIDTH}x${HEIGHT}"
-[ "$X" = 520 ] && [ "$Y" = 360 ] || fail "the main window did not move"
+[ "$X" = 520 ] && [ "$Y" = 340 ] || fail "the main window did not move"
 
 # ---- F7: the overlay covers the screen, the pattern shows through the silver layer ----------
 xdotool key F7
@@ -98,7 +92,7 @@ shot overlay-drag
 xdotool mouseup 1
 wait_overlay_gone
 xdotool mousemove 10 10
-picture_origin
+e2e_picture_origin
 shot_until capture-drag check "$PX" "$PY" 200 150 100 100 || fail "the dragged region is not in the main window"
 # Exactly 200 x 150: the panel's background lies right of and under the picture.
 if "$TOVALIN_X11PATTERN" check "$REPORT/capture-drag.png" $((PX + 200)) "$PY" 1 1 300 100 2>/dev/null ||
@@ -113,8 +107,8 @@ wait_overlay_shown
 sleep 0.3
 xdotool key F7
 wait_overlay_gone
-picture_origin
-# Both bars show: the visible part is 721 x 370. The main window was on the screen at (520, 360).
+e2e_picture_origin
+# Both bars show: the visible part is 721 x 370. The main window was on the screen at (520, 340).
 shot_until capture-full check "$PX" "$PY" 500 350 0 0 || fail "the full screen is not in the main window"
 # Scroll both ways as far as the bars go: with ranges equal to the screen's size, the screen's
 # last column and row end exactly at the visible part's right and bottom edge.
@@ -145,7 +139,7 @@ shot overlay-click-move
 xdotool click 1
 wait_overlay_gone
 xdotool mousemove 10 10
-picture_origin
+e2e_picture_origin
 shot_until capture-click check "$PX" "$PY" 200 150 100 100 || fail "click, move, click did not grab the region"
 ls "$RUN_DIR" | grep -q '^screenshot' && fail "temporary files were left: $(ls "$RUN_DIR")"
 

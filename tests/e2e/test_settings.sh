@@ -27,20 +27,24 @@ not_mapped() { ! e2e_mapped "$1"; }
 entry_gone() { [ ! -e "$ENTRY" ]; }
 width_of() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$WIDTH"; }
 
-# Clicks at (x, y) in the main window.
+# Clicks at (x, y) in the main window's client area (FL, FT: its frame, from e2e_client_origin).
 at() {
-  xdotool mousemove --window "$WID" "$1" "$2" click 1
+  xdotool mousemove --window "$WID" $(($1 + FL)) $(($2 + FT)) click 1
   sleep 0.3
 }
 
 # e2e_start_shown reports through fail.
 fail() { e2e_fail "$@"; }
-start_program() { e2e_start_shown 100 100; }
+# Inside the settings panel, which FormResize puts at the window's outer width less the tool bar
+# on its right, its own width and 5 pixels.
+start_program() {
+  e2e_start_shown 100 100
+  e2e_client_origin
+  PANEL_X=$((WIDTH - 28 - 161 - 5))
+}
 
 # The settings panel: right of it the tool bar with its button (714, 29), 28 x 29.
 open_settings() { at 727 43; }
-# Inside the panel, which FormResize puts 5 pixels left of that tool bar.
-PANEL_X=$((741 - 28 - 161 - 5))
 PANEL_Y=29
 in_panel() { at $((PANEL_X + $1)) $((PANEL_Y + $2)); }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program starts and its window titled "Tovalin" shows with the main window's client size;
-# then the program is stopped.
+# The program starts and its window titled "Tovalin" shows with the main window's client size in
+# the skin's frame; then the program is stopped.
 set -euo pipefail
 : "${TOVALIN_PROGRAM:?the program path}"
 : "${TOVALIN_X11CLOSE:?the close helper path}"
@@ -19,10 +19,11 @@ fi
 echo "window $WID: $(xdotool getwindowname "$WID")"
 kill -0 "$PID"
 
-# The window has the main window's client size.
+# The window is the main window's client area in the frame of the skin: borders of 6 pixels and a
+# title bar reaching 32 pixels down.
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 echo "geometry ${WIDTH}x${HEIGHT}+${X}+${Y}"
-if [ "$WIDTH" != 741 ] || [ "$HEIGHT" != 419 ]; then
+if [ "$WIDTH" != $((741 + 2 * 6)) ] || [ "$HEIGHT" != $((419 + 32 + 6)) ]; then
   echo "unexpected size ${WIDTH}x${HEIGHT}" >&2
   exit 1
 fi

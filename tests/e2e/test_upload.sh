@@ -61,10 +61,10 @@ sleep 0.1
 xdotool mousemove 400 300 mouseup 1
 sleep 1
 e2e_wait_until 10 e2e_mapped "$WID" || fail "the main window did not come back with the capture"
-eval "$(xdotool getwindowgeometry --shell "$WID")"
+e2e_client_origin
 
 # "Send Image": the tool button left of "Save Image".
-xdotool mousemove $((X + 426 + 37)) $((Y + 2 + 10))
+xdotool mousemove $((WX + 426 + 37)) $((WY + 2 + 10))
 sleep 0.2
 xdotool click 1
 

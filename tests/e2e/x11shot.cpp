@@ -1,4 +1,4 @@
-// Writes a PNG of the whole X screen: e2e_x11shot FILE.png
+// Writes a PNG of the whole X screen, or of a rectangle of it: e2e_x11shot FILE.png [X Y W H]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE.png\n", argv[0]);
+  if (argc != 2 && argc != 6) {
+    std::fprintf(stderr, "usage: %s FILE.png [X Y W H]\n", argv[0]);
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 1;
   // The whole X desktop, whichever output is the primary one.
-  const QRect all = screen->virtualGeometry();
+  QRect all = screen->virtualGeometry();
+  if (argc == 6)
+    all = QRect(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])) & all;
   const QRect at = all.translated(-screen->geometry().topLeft());
   const QImage image = screen->grabWindow(0, at.x(), at.y(), all.width(), all.height()).toImage();
   if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {

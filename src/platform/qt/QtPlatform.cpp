@@ -264,7 +264,7 @@ struct QtPlatform::State {
   }
 
   void ApplyFrameless(WindowRec& r) {
-    const bool frameless = r.borderless || HasFrame(r.frame);
+    const bool frameless = r.borderless && !HasFrame(r.frame);
     if (static_cast<bool>(r.qwin->flags() & Qt::FramelessWindowHint) != frameless)
       r.qwin->setFlag(Qt::FramelessWindowHint, frameless);
     ApplyResizeHints(r);
@@ -419,14 +419,18 @@ struct QtPlatform::State {
     return found;
   }
 
-  // A fixed-size window is not resized by the user but can be maximised: its window-manager hints
-  // offer every function except resizing. Qt rewrites these hints whenever the window's flags
-  // change, so they are written again after each change.
+  // The window manager's hints (_MOTIF_WM_HINTS). A fixed-size window is not resized by the user
+  // but can be maximised: every function but resizing. A window with a frame of its own asks for
+  // no decorations while keeping every function; it is not frameless to Qt, which would make it a
+  // window some managers refuse to move. Qt rewrites these hints whenever the window's flags
+  // change, so they are written again after each change and when the window maps.
   void ApplyResizeHints(WindowRec& r) {
-    if (!xcb || !r.qwin || !r.fixed) return;
+    const bool framed = HasFrame(r.frame);
+    if (!xcb || !r.qwin || (!r.fixed && !framed)) return;
     enum : std::uint32_t {
       kFunctions = 1u << 0,
       kDecorations = 1u << 1,
+      kFuncResize = 1u << 1,
       kFuncMove = 1u << 2,
       kFuncMinimize = 1u << 3,
       kFuncMaximize = 1u << 4,
@@ -437,9 +441,11 @@ struct QtPlatform::State {
       kDecorMinimize = 1u << 5,
       kDecorMaximize = 1u << 6,
     };
-    const bool frameless = r.qwin->flags() & Qt::FramelessWindowHint;
+    const bool frameless = framed || (r.qwin->flags() & Qt::FramelessWindowHint);
+    const std::uint32_t functions =
+        kFuncMove | kFuncMinimize | kFuncMaximize | kFuncClose | (r.fixed ? 0u : kFuncResize);
     const std::uint32_t hints[5] = {
-        kFunctions | kDecorations, kFuncMove | kFuncMinimize | kFuncMaximize | kFuncClose,
+        kFunctions | kDecorations, functions,
         frameless ? 0u : (kDecorBorder | kDecorTitle | kDecorMenu | kDecorMinimize | kDecorMaximize), 0, 0};
     const xcb_window_t id = static_cast<xcb_window_t>(r.qwin->winId());
     const xcb_atom_t atom = qt::InternAtom(xcb, "_MOTIF_WM_HINTS");
@@ -701,6 +707,7 @@ void QtPlatform::ShowWindow(HWND window, ShowMode mode) {
     case ShowMode::Maximized: w->showMaximized(); break;
     case ShowMode::Hide: break;
   }
+  s_->ApplyResizeHints(*r);
 }
 
 bool QtPlatform::IsWindowVisible(HWND window) const {
