@@ -166,6 +166,7 @@ void TForm::SetBorderStyle(TFormBorderStyle s) {
   p->SetWindowBorderless(handle_, s == bsNone);
   p->SetWindowFixedSize(handle_, s == bsSingle || s == bsDialog || s == bsToolWindow);
   ApplyFrame();
+  if (created_) ApplyClientColors();
   // The client area keeps its size; the frame grows or shrinks around it.
   SetBounds(Left(), Top(), client.Width() + FrameExtraWidth(), client.Height() + FrameExtraHeight());
 }

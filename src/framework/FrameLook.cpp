@@ -139,8 +139,9 @@ void SetFrameLook(TFrameLook* look) {
   if (!Screen) return;
   std::vector<std::pair<TForm*, ComponentGuard>> forms;
   for (int i = 0; i < Screen->FormCount(); ++i) forms.emplace_back(Screen->Forms(i), ComponentGuard(Screen->Forms(i)));
+  // A form on its way out keeps its frame: its handlers may no longer find their controls.
   for (auto& [f, g] : forms)
-    if (g) f->FrameChanged();
+    if (g && !f->HasState(csDestroying)) f->FrameChanged();
 }
 
 }  // namespace tv

@@ -63,18 +63,21 @@ shot pattern
 
 cd "$RUN_DIR"
 # Out of the way of the regions grabbed below, yet whole on the screen.
-e2e_start_shown 520 340
+e2e_start_shown 500 340
 e2e_picture_origin
 echo "main window at $X,$Y ${WIDTH}x${HEIGHT}"
-[ "$X" = 520 ] && [ "$Y" = 340 ] || fail "the main window did not move"
+[ "$X" = 500 ] && [ "$Y" = 340 ] || fail "the main window did not move"
 
 # ---- F7: the overlay covers the screen, the pattern shows through the silver layer ----------
 xdotool key F7
 wait_overlay_shown
+# Around the main window (its frame included): above it, right of it, left of it.
+MAIN_X=$X MAIN_Y=$Y MAIN_RIGHT=$((X + WIDTH))
 eval "$(xdotool getwindowgeometry --shell "$OVERLAY")"
 echo "overlay at $X,$Y ${WIDTH}x${HEIGHT}"
 [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = "$SW" ] && [ "$HEIGHT" = "$SH" ] || fail "the overlay does not cover the screen"
-for block in "0 0 500 350" "1262 30 $((SW - 1262)) $((SH - 30))" "0 360 520 $((SH - 360))"; do
+for block in "0 0 $MAIN_X $MAIN_Y" "$MAIN_RIGHT 30 $((SW - MAIN_RIGHT)) $((SH - 30))" \
+             "0 $MAIN_Y $MAIN_X $((SH - MAIN_Y))"; do
   # shellcheck disable=SC2086
   shot_until overlay blended $block 150 c0c0c0 || fail "the overlay is not silver at 150/255 over $block"
 done
@@ -108,7 +111,7 @@ sleep 0.3
 xdotool key F7
 wait_overlay_gone
 e2e_picture_origin
-# Both bars show: the visible part is 721 x 370. The main window was on the screen at (520, 340).
+# Both bars show: the visible part is 721 x 370. The main window was on the screen at (500, 340).
 shot_until capture-full check "$PX" "$PY" 500 350 0 0 || fail "the full screen is not in the main window"
 # Scroll both ways as far as the bars go: with ranges equal to the screen's size, the screen's
 # last column and row end exactly at the visible part's right and bottom edge.

@@ -35,16 +35,16 @@ at() {
 
 # e2e_start_shown reports through fail.
 fail() { e2e_fail "$@"; }
-# Inside the settings panel, which FormResize puts at the window's outer width less the tool bar
-# on its right, its own width and 5 pixels.
 start_program() {
   e2e_start_shown 100 100
   e2e_client_origin
-  PANEL_X=$((WIDTH - 28 - 161 - 5))
 }
 
 # The settings panel: right of it the tool bar with its button (714, 29), 28 x 29.
 open_settings() { at 727 43; }
+# Inside the panel, where it was designed, left of that tool bar (FormResize moves it only when the
+# window's size changes).
+PANEL_X=553
 PANEL_Y=29
 in_panel() { at $((PANEL_X + $1)) $((PANEL_Y + $2)); }
 
