@@ -82,6 +82,19 @@ e2e_client_origin() {
   WY=$((Y + FT))
 }
 
+# Stops the program started into PID with SIGTERM and waits for it; fails when it had ended.
+e2e_stop() {
+  local _
+  kill -0 "$PID" 2>/dev/null || return 1
+  kill -TERM "$PID"
+  for _ in $(seq 1 50); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$PID" 2>/dev/null || true
+  PID=
+}
+
 # Whether the window is mapped, and whether it is a top-level window (not an icon in the tray).
 e2e_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 e2e_top_level() { xwininfo -children -id "$1" 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; }

@@ -146,12 +146,5 @@ e2e_picture_origin
 shot_until capture-click check "$PX" "$PY" 200 150 100 100 || fail "click, move, click did not grab the region"
 ls "$RUN_DIR" | grep -q '^screenshot' && fail "temporary files were left: $(ls "$RUN_DIR")"
 
-kill -0 "$PID" || fail "the program ended"
-kill -TERM "$PID"
-for _ in $(seq 1 50); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$PID" 2>/dev/null || true
-PID=
+e2e_stop || fail "the program ended before the end"
 echo "ok"

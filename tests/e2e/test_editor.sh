@@ -273,12 +273,5 @@ assert counts["stamp-undone"][0] == 0 and counts["stamp-undone"][1] > 100, "the 
 assert counts["line-undone"] == (0, 0), "the second undo did not bring back the capture"
 EOF
 
-kill -0 "$PID" || fail "the program ended"
-kill -TERM "$PID"
-for _ in $(seq 1 50); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$PID" 2>/dev/null || true
-PID=
+e2e_stop || fail "the program ended before the end"
 echo "ok"

@@ -50,6 +50,17 @@ if [ "$FL" = 6 ]; then BW=26 GAP=0; else BW=16 GAP=2; fi
 CLOSE_X=$((WIDTH - FL - GAP - BW / 2))
 MIN_X=$((CLOSE_X - 2 * (BW + GAP)))
 
+# back_from_tray WHAT: the program still runs after WHAT sent the window to the tray, and a click
+# on the tray icon brings it back.
+back_from_tray() {
+  local icon
+  kill -0 "$PID" || fail "the program ended on $1"
+  icon=$(e2e_tray_icon) || fail "no icon in the tray after $1"
+  xdotool mousemove --window "$icon" 8 8 click 1
+  e2e_wait_until 10 e2e_mapped "$WID" || fail "the tray icon did not bring the window back after $1"
+  sleep 0.5
+}
+
 # drag X1 Y1 X2 Y2: press, move there in small steps (as a hand would), release.
 drag() {
   local i
@@ -86,21 +97,13 @@ sleep 0.3
 e2e_shot frame-min-hot
 xdotool click 1
 e2e_wait_until 10 not_mapped "$WID" || fail "the minimise button did not take the window away"
-kill -0 "$PID" || fail "the program ended on minimise"
-icon=$(e2e_tray_icon) || fail "no icon in the tray"
-xdotool mousemove --window "$icon" 8 8 click 1
-e2e_wait_until 10 e2e_mapped "$WID" || fail "the tray icon did not bring the window back"
-sleep 0.5
+back_from_tray minimise
 
 # ---- close: "Close to tray" is checked, so the window goes to the tray --------------------------
 where
 xdotool mousemove $((OX + CLOSE_X)) $((OY + BY)) click 1
 e2e_wait_until 10 not_mapped "$WID" || fail "the close button did not close the window"
-kill -0 "$PID" || fail "the program ended on close to the tray"
-icon=$(e2e_tray_icon) || fail "no icon in the tray"
-xdotool mousemove --window "$icon" 8 8 click 1
-e2e_wait_until 10 e2e_mapped "$WID" || fail "the tray icon did not bring the window back"
-sleep 0.5
+back_from_tray close
 
 # ---- without a window manager the window moves itself ------------------------------------------
 kill "$WM"
@@ -113,12 +116,5 @@ drag $((OX + 200)) $((OY + BY)) $((OX + 200 - 60)) $((OY + BY + 40))
 e2e_wait_until 5 moved_to $((OX - 60)) $((OY + 40)) || fail "without a window manager the drag did not move the window (now at $OX,$OY)"
 e2e_shot frame-moved-alone
 
-kill -0 "$PID" || fail "the program ended"
-kill -TERM "$PID"
-for _ in $(seq 1 50); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$PID" 2>/dev/null || true
-PID=
+e2e_stop || fail "the program ended before the end"
 echo "ok"

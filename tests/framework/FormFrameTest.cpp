@@ -16,18 +16,21 @@ using tv::testing::AppFixture;
 
 namespace {
 
+// Borders of 6, a title bar to 32, buttons of 26 x 20 `spacing` apart and `right` from the border.
+TFrameMetrics WideMetrics(int spacing, int right) {
+  TFrameMetrics m;
+  m.Border = 6;
+  m.Top = 32;
+  m.Button = {26, 20};
+  m.ButtonSpacing = spacing;
+  m.ButtonRight = right;
+  return m;
+}
+
 // A frame look of fixed measurements that paints the title bar in one colour by activation.
 class TestFrameLook : public TFrameLook {
  public:
-  TFrameMetrics Metrics() const override {
-    TFrameMetrics m;
-    m.Border = 6;
-    m.Top = 32;
-    m.Button = {26, 20};
-    m.ButtonSpacing = 0;
-    m.ButtonRight = 0;
-    return m;
-  }
+  TFrameMetrics Metrics() const override { return WideMetrics(0, 0); }
   void Paint(TBitmap& target, const TFrameState& state) override {
     TCanvas& canvas = target.Canvas();
     canvas.Brush().SetColor(0x232323);
@@ -84,12 +87,7 @@ std::vector<TTitleButton> KindsOf(const TFrameLayout& l) {
 }  // namespace
 
 TEST(FrameLayoutTest, ButtonsSitRightToLeftAndPointsHitWhatLiesThere) {
-  TFrameMetrics m;
-  m.Border = 6;
-  m.Top = 32;
-  m.Button = {26, 20};
-  m.ButtonSpacing = 2;
-  m.ButtonRight = 1;
+  const TFrameMetrics m = WideMetrics(2, 1);
   const TFrameLayout l = LayoutFrame(m, {212, 138}, biSystemMenu | biMinimize | biMaximize, false);
   EXPECT_EQ(l.Client, (TRect{6, 32, 206, 132}));
   EXPECT_EQ(KindsOf(l), (std::vector<TTitleButton>{TTitleButton::Close, TTitleButton::Maximize, TTitleButton::Minimize}));

@@ -125,42 +125,6 @@ class TPopupMenu : public TComponent {
 
  private:
   friend class TPopupMenuForm;
-class TBitmap;
-
-// What an open menu shows, for the look that paints it (client coordinates of the menu window).
-struct TMenuPaintItem {
-  std::string Caption;
-  TRect Rect;
-  bool Line = false;
-  bool Default = false;
-  bool Checked = false;
-  bool Enabled = true;
-  bool Hot = false;
-};
-struct TMenuPaintInfo {
-  TRect Client;
-  int Gutter = 0;  // the column left of the captions, where check marks and icons go
-  int RightMargin = 0;
-  TFont Font;
-  std::vector<TMenuPaintItem> Items;
-};
-
-// Paints a whole popup menu into a 32-bit bitmap of the menu's client size.
-class TMenuLook {
- public:
-  virtual ~TMenuLook() = default;
-  virtual void Paint(TBitmap& target, const TMenuPaintInfo& info) = 0;
-};
-
-// The grey menu: raised border, highlight colours for the hot item, etched separators.
-class TClassicMenuLook : public TMenuLook {
- public:
-  void Paint(TBitmap& target, const TMenuPaintInfo& info) override;
-};
-
-// The menu look menus paint with now; SetMenuLook installs one (not owned), nullptr the classic.
-TMenuLook& MenuLook();
-void SetMenuLook(TMenuLook* look);
   void WndProc(TMessage& message);
 
   TMenuItem* items_;
