@@ -24,13 +24,16 @@ namespace {
 
 struct FakeBackend {
   static std::unique_ptr<Platform> Create() { return std::make_unique<FakePlatform>(); }
+  static void WithoutWindowManager(Platform& p) { static_cast<FakePlatform&>(p).SetWindowManager(false); }
 };
 
+// Qt's offscreen platform and the tests' Xvfb run no window manager.
 struct QtBackend {
   static std::unique_ptr<Platform> Create() {
     static int argc = 0;
     return CreateQtPlatform(argc, nullptr);
   }
+  static void WithoutWindowManager(Platform&) {}
 };
 
 struct Posted {
@@ -213,6 +216,25 @@ TYPED_TEST(PlatformContract, AWindowsOwnFrameLeavesGeometryInClientTerms) {
   p.SetWindowFrame(w, {});
   this->Pump(20);
   EXPECT_EQ(p.WindowGeometry(w), moved);
+}
+
+TYPED_TEST(PlatformContract, WithoutAWindowManagerMovesAreRefusedAndMinimisedWindowsComeBack) {
+  Platform& p = *this->p;
+  TypeParam::WithoutWindowManager(p);
+  const HWND w = p.CreateWindow(WindowKind::TopLevel);
+  p.SetWindowFrame(w, {3, 22, 3, 3});
+  p.SetWindowGeometry(w, {50, 60, 250, 160});
+  p.ShowWindow(w, ShowMode::Normal);
+  this->Pump(20);
+  EXPECT_FALSE(p.BeginWindowMove(w, {60, 50}));
+  p.ShowWindow(w, ShowMode::Minimized);
+  this->Pump(20);
+  EXPECT_TRUE(p.IsWindowMinimized(w));
+  EXPECT_TRUE(p.IsWindowVisible(w));
+  p.ShowWindow(w, ShowMode::Normal);
+  this->Pump(20);
+  EXPECT_FALSE(p.IsWindowMinimized(w));
+  EXPECT_EQ(p.WindowGeometry(w), (Rect{50, 60, 250, 160}));
 }
 
 TYPED_TEST(PlatformContract, VisibilityFollowsShowAndHide) {
