@@ -676,8 +676,10 @@ void QtPlatform::ShowWindow(HWND window, ShowMode mode) {
     r->hiddenAsIcon = false;
     return;
   }
-  const bool manager = s_->xcb && qt::WindowManagerRunning(s_->xcb, s_->root);
-  if (mode == ShowMode::Minimized && s_->xcb && !manager) {
+  // Minimising and maximising are the window manager's; without one the backend stands in.
+  const bool alone = s_->xcb && (mode != ShowMode::Normal || r->restoreTo) &&
+                     !qt::WindowManagerRunning(s_->xcb, s_->root);
+  if (mode == ShowMode::Minimized && alone) {
     // Nobody keeps icons: the window leaves the screen until it is shown again.
     if (s_->capture == window) ReleaseCapture();
     w->hide();
@@ -685,8 +687,8 @@ void QtPlatform::ShowWindow(HWND window, ShowMode mode) {
     return;
   }
   r->hiddenAsIcon = false;
-  if (s_->xcb && !manager) {
-    // Maximising is the window manager's too; without one the window takes the screen itself.
+  if (alone) {
+    // The window takes the screen itself, and its place back when restored.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (mode == ShowMode::Maximized && screen && !r->restoreTo) {
       r->restoreTo = w->geometry();
