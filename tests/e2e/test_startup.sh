@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program starts and its window titled "Tovalin" shows with the main window's client size in
-# the skin's frame; then the program is stopped.
+# its frame; then the program is stopped.
 set -euo pipefail
 : "${TOVALIN_PROGRAM:?the program path}"
 : "${TOVALIN_X11CLOSE:?the close helper path}"
@@ -19,11 +19,11 @@ fi
 echo "window $WID: $(xdotool getwindowname "$WID")"
 kill -0 "$PID"
 
-# The window is the main window's client area in the frame of the skin: borders of 6 pixels and a
-# title bar reaching 32 pixels down.
+# The window is the main window's client area in a frame of its own (equal borders left, right and
+# below, the title bar above).
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 echo "geometry ${WIDTH}x${HEIGHT}+${X}+${Y}"
-if [ "$WIDTH" != $((741 + 2 * 6)) ] || [ "$HEIGHT" != $((419 + 32 + 6)) ]; then
+if ! e2e_main_size; then
   echo "unexpected size ${WIDTH}x${HEIGHT}" >&2
   exit 1
 fi
