@@ -11,6 +11,7 @@
 #include "framework/Screen.h"
 #include "framework/dialogs/Dialogs.h"
 #include "platform/Platform.h"
+#include "skin/sFormFrame.h"
 #include "skin/sSkinLoader.h"
 #include "skin/sSkinLook.h"
 #include "skin/sSkinSource.h"
@@ -158,6 +159,7 @@ TsSkinManager::TsSkinManager(TComponent* owner) : TComponent(owner) {
 
 TsSkinManager::~TsSkinManager() {
   internalSkins_.OnChange = nullptr;
+  RemoveSkinFromForms(*this);
   if (!sections_.empty()) Broadcast(AC_REMOVESKIN);
   if (g_defaultManager == this) g_defaultManager = nullptr;
   ReleaseSkinLookUser();
@@ -338,11 +340,14 @@ void TsSkinManager::ApplySkin() {
   skinData_.Active = false;
   Broadcast(AC_SETNEWSKIN);
   skinData_.Active = !sections_.empty();
+  // Frames and menus first, so that forms have their new sizes when the controls repaint.
+  if (skinData_.Active) ApplySkinToForms(*this);
   Broadcast(AC_PREPARING);
   Broadcast(AC_REFRESH);
 }
 
 void TsSkinManager::RemoveSkin() {
+  RemoveSkinFromForms(*this);
   if (!Loading()) Broadcast(AC_REMOVESKIN);
   sections_.clear();
   masks_.clear();
