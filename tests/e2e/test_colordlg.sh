@@ -15,14 +15,15 @@ fail() {
   e2e_fail "$@"
 }
 
-# Waits for the colour dialog and sets DLG, DX, DY (its client origin: there is no window manager).
+# Waits for the colour dialog and sets DLG, DX, DY (its client origin: inside the frame the program
+# draws around every window, as wide as the main window's, FL and FT from e2e_client_origin).
 open_dialog() {
   e2e_click_at $((WX + 299 + 11)) $((WY + 2 + 10))  # the colour button
   DLG=$(timeout 10 xdotool search --sync --onlyvisible --name '^Color$' | head -n1) || true
   [ -n "$DLG" ] || fail "no window titled \"Color\" appeared"
   eval "$(xdotool getwindowgeometry --shell "$DLG")"
-  DX=$X
-  DY=$Y
+  DX=$((X + FL))
+  DY=$((Y + FT))
   echo "dialog $DLG at $DX,$DY ${WIDTH}x${HEIGHT}"
   [ "$WIDTH" -ge 530 ] || fail "the dialog does not open at full width"
   sleep 0.5

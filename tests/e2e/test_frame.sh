@@ -55,6 +55,8 @@ MIN_X=$((CLOSE_X - 2 * (BW + GAP)))
 back_from_tray() {
   local icon
   kill -0 "$PID" || fail "the program ended on $1"
+  # The tray may still be docking the icon again.
+  e2e_wait_until 10 e2e_tray_icon >/dev/null || fail "no icon in the tray after $1"
   icon=$(e2e_tray_icon) || fail "no icon in the tray after $1"
   xdotool mousemove --window "$icon" 8 8 click 1
   e2e_wait_until 10 e2e_mapped "$WID" || fail "the tray icon did not bring the window back after $1"
