@@ -49,8 +49,10 @@ void TForm::FrameChanged() {
   frameHot_ = -1;
   frameMetrics_ = FrameLook().Metrics();
   ApplyFrame();
-  SetBounds(Left(), Top(), client.Width() + FrameExtraWidth(), client.Height() + FrameExtraHeight());
-  // The client area stays where the form says it is, whatever the frame's size.
+  // The client area keeps its size, so the form is not resized in its own terms (no OnResize, as
+  // no WM_SIZE comes for a new frame); it stays where the form says it is.
+  SetGeometry(Left(), Top(), client.Width() + FrameExtraWidth(), client.Height() + FrameExtraHeight());
+  ResizeBuffer();
   ApplyGeometry();
   ApplyClientColors();
 }
