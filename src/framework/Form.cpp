@@ -271,8 +271,10 @@ void TForm::ShowingChanged(bool show) {
     }
     ReleaseCaptureWithin(this);
     p->ShowWindow(handle_, platform::ShowMode::Hide);
-    // A hidden form holds no pixels; showing it sizes the buffer again and repaints it whole.
+    // A hidden form holds no pixels; showing it sizes the buffers again and repaints them whole.
     buffer_->SetSize(0, 0);
+    frameBuffer_->SetSize(0, 0);
+    frameInvalid_ = true;
     if (TFormRunner* r = FormRunner()) r->UpdateWindowVisible();
   }
 }
