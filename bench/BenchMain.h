@@ -6,13 +6,19 @@
 #include <QApplication>
 #include <cstdlib>
 
-#define TOVALIN_BENCH_MAIN()                                                        \
-  int main(int argc, char** argv) {                                                 \
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1); \
-    QApplication app(argc, argv);                                                   \
-    benchmark::Initialize(&argc, argv);                                             \
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;               \
-    benchmark::RunSpecifiedBenchmarks();                                            \
-    benchmark::Shutdown();                                                          \
-    return 0;                                                                       \
-  }
+namespace bench {
+
+inline int RunBenchmarks(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench
+
+#define TOVALIN_BENCH_MAIN() \
+  int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

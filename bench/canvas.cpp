@@ -1,10 +1,10 @@
 // Canvas operations at the sizes a form's back buffer and a captured picture have.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdlib>
 
 #include "framework/graphics/TBitmap.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -39,12 +39,4 @@ BENCHMARK(BM_DrawPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TOVALIN_BENCH_MAIN()

@@ -4,13 +4,13 @@
 // program's own work is measured (with the scroll ranges, focus and the undo restart that follow).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdlib>
 
 #include "Unit2/Unit2.h"
 #include "framework/graphics/TBitmap.h"
 #include "BenchPictures.h"
 #include "BenchProgram.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -34,12 +34,4 @@ BENCHMARK(BM_HandOff)->Apply(bench::ScreenSizes);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication qt(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TOVALIN_BENCH_MAIN()

@@ -5,100 +5,44 @@
 // pixels; no X server is involved.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "Unit1/Unit1.h"
-#include "Unit2/Unit2.h"
 #include "controls/sButton.h"
-#include "framework/Application.h"
 #include "framework/Form.h"
-#include "platform/fake/FakePlatform.h"
 #include "skin/DarkMetroSkin.h"
 #include "skin/sSkinManager.h"
+#include "BenchMain.h"
+#include "BenchProgram.h"
 
 namespace {
 
-// The application over the fake platform, for the whole run.
-struct Program {
-  tv::platform::FakePlatform* fake = nullptr;
-  tv::TApplication* app = nullptr;
-  std::filesystem::path dir;
-
-  Program() {
-    auto p = std::make_unique<tv::platform::FakePlatform>();
-    fake = p.get();
-    tv::platform::SetPlatform(std::move(p));
-    dir = std::filesystem::temp_directory_path() / ("tovalin-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    fake->SetExecutablePath((dir / "Tovalin").string());
-    app = new tv::TApplication();
-    app->SetTitle("Tovalin");
-  }
-  ~Program() {
-    delete tv::Form2;  // the program's own windows go first, as at the program's end
-    delete tv::Form1;
-    delete app;
-    tv::platform::SetPlatform(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-// Made on first use, ended in main() while the timers' and Qt's own state still exist.
-std::unique_ptr<Program> gProgram;
-Program& TheProgram() {
-  if (!gProgram) gProgram = std::make_unique<Program>();
-  return *gProgram;
-}
-
-// The main window as the program shows it, in its skin.
-tv::TForm1& MainWindow() {
-  static tv::TForm1* form = [] {
-    Program& p = TheProgram();
-    p.app->CreateForm<tv::TForm1>(&tv::Form1);
-    p.app->CreateForm<tv::TForm2>(&tv::Form2);
-    tv::Form1->Show();
-    p.app->ProcessMessages();
-    return tv::Form1;
-  }();
-  return *form;
-}
-
 void BM_MainWindowRepaintCold(benchmark::State& state) {
-  tv::TForm1& form = MainWindow();
-  if (!form.sSkinManager1->Active()) state.SkipWithError("the skin did not load");
+  bench::Program program(1920, 1080);
+  if (!tv::Form1->sSkinManager1->Active()) state.SkipWithError("the skin did not load");
   for (auto _ : state) {
-    form.sSkinManager1->RepaintForms();  // every control's cached look goes stale
-    TheProgram().app->ProcessMessages();
+    tv::Form1->sSkinManager1->RepaintForms();  // every control's cached look goes stale
+    tv::Application->ProcessMessages();
   }
 }
 BENCHMARK(BM_MainWindowRepaintCold)->Unit(benchmark::kMicrosecond);
 
 void BM_MainWindowRepaintFromCache(benchmark::State& state) {
-  tv::TForm1& form = MainWindow();
+  bench::Program program(1920, 1080);
   for (auto _ : state) {
-    form.Invalidate();
-    TheProgram().app->ProcessMessages();
+    tv::Form1->Invalidate();
+    tv::Application->ProcessMessages();
   }
 }
 BENCHMARK(BM_MainWindowRepaintFromCache)->Unit(benchmark::kMicrosecond);
 
-// One 75 x 25 button alone on a small skinned form.
+// One 75 x 25 button alone on a small skinned form beside the program's windows.
 struct ButtonForm {
-  tv::TForm* form = nullptr;
+  bench::Program program{1920, 1080};
   tv::TsButton* button = nullptr;
-  tv::TsSkinManager* manager = nullptr;
   ButtonForm() {
-    Program& p = TheProgram();
-    form = p.app->CreateForm<tv::TForm>();
+    auto* form = tv::Application->CreateForm<tv::TForm>();
     form->SetBorderStyle(tv::bsNone);
     form->SetClientWidth(91);
     form->SetClientHeight(41);
-    manager = new tv::TsSkinManager(form);
+    auto* manager = new tv::TsSkinManager(form);
     manager->SetSkinDirectory("/nonexistent-skins");
     tv::AddDarkMetroSkin(*manager);
     button = new tv::TsButton(form);
@@ -107,35 +51,29 @@ struct ButtonForm {
     button->SetCaption("Save Image");
     manager->SetSkinName(tv::kDarkMetroSkinName);
     form->Show();
-    p.app->ProcessMessages();
+    tv::Application->ProcessMessages();
   }
 };
 
-ButtonForm& OneButton() {
-  static ButtonForm f;
-  return f;
-}
-
 void BM_ButtonRepaintCold(benchmark::State& state) {
-  ButtonForm& f = OneButton();
+  ButtonForm f;
   if (!f.button->SkinData().Skinned()) state.SkipWithError("the button is not skinned");
   const std::uint64_t before = f.button->SkinData().CacheGeneration();
   for (auto _ : state) {
     f.button->SkinData().SetBGChanged(true);
     f.button->Invalidate();
-    TheProgram().app->ProcessMessages();
+    tv::Application->ProcessMessages();
   }
   if (f.button->SkinData().CacheGeneration() == before) state.SkipWithError("the cache was not painted");
 }
 BENCHMARK(BM_ButtonRepaintCold)->Unit(benchmark::kMicrosecond);
 
 void BM_ButtonRepaintFromCache(benchmark::State& state) {
-  ButtonForm& f = OneButton();
-  TheProgram().app->ProcessMessages();
+  ButtonForm f;
   const std::uint64_t before = f.button->SkinData().CacheGeneration();
   for (auto _ : state) {
     f.button->Invalidate();
-    TheProgram().app->ProcessMessages();
+    tv::Application->ProcessMessages();
   }
   if (f.button->SkinData().CacheGeneration() != before) state.SkipWithError("the cache was painted again");
 }
@@ -143,13 +81,4 @@ BENCHMARK(BM_ButtonRepaintFromCache)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication qt(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gProgram.reset();
-  return 0;
-}
+TOVALIN_BENCH_MAIN()
