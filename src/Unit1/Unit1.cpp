@@ -371,7 +371,10 @@ void TForm1::FormActivate(TObject*) {
 }
 
 void TForm1::FormResize(TObject*) {
-  sGroupBox1->SetLeft(Width() - sToolBar2->Width() - sGroupBox1->Width() - 5);
+  // The width the window has with the plain 3-pixel frame the layout was made for, so that the
+  // panel ends where the toggle's tool bar begins whatever frame the look draws.
+  const int outerWidth = ClientWidth() + 2 * kFrameWidth;
+  sGroupBox1->SetLeft(outerWidth - sToolBar2->Width() - sGroupBox1->Width() - 5);
 }
 
 void TForm1::ToolButton12Click(TObject*) { sGroupBox1->SetVisible(!sGroupBox1->Visible()); }

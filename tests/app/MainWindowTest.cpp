@@ -179,7 +179,9 @@ TEST_F(MainWindow, FormResizePlacesTheSettingsPanelBesideTheToggle) {
   fake->Resize(Form1->Handle(), {1000, 600});
   app->ProcessMessages();
   ASSERT_EQ(Form1->ClientWidth(), 1000);
-  EXPECT_EQ(Form1->sGroupBox1->Left(), Form1->Width() - 28 - 161 - 5);
+  EXPECT_EQ(Form1->sGroupBox1->Left(), 1000 + 6 - 28 - 161 - 5);
+  EXPECT_EQ(Form1->sGroupBox1->Left() + Form1->sGroupBox1->Width(), Form1->sToolBar2->Left())
+      << "the panel ends where the toggle's tool bar begins, whatever frame the skin draws";
   EXPECT_EQ(Form1->sToolBar2->Left() + Form1->sToolBar2->Width(), 1000 + 1) << "anchored to the right";
 }
 
@@ -191,13 +193,13 @@ TEST_F(MainWindow, MaximiseAndRestoreReachFormResize) {
   app->ProcessMessages();
   EXPECT_EQ(Form1->WindowState(), wsMaximized);
   ASSERT_EQ(Form1->ClientWidth(), kScreenWidth);
-  EXPECT_EQ(Form1->sGroupBox1->Left(), Form1->Width() - 28 - 161 - 5);
+  EXPECT_EQ(Form1->sGroupBox1->Left() + Form1->sGroupBox1->Width(), Form1->sToolBar2->Left());
   EXPECT_EQ(Form1->sToolBar2->Left() + Form1->sToolBar2->Width(), kScreenWidth + 1);
   Form1->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
   app->ProcessMessages();
   EXPECT_EQ(Form1->WindowState(), wsNormal);
   ASSERT_EQ(Form1->ClientWidth(), normalWidth);
-  EXPECT_EQ(Form1->sGroupBox1->Left(), Form1->Width() - 28 - 161 - 5);
+  EXPECT_EQ(Form1->sGroupBox1->Left(), 553);
 }
 
 TEST_F(MainWindow, TheToggleShowsAndHidesTheSettingsPanel) {
