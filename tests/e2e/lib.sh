@@ -147,6 +147,17 @@ e2e_wait_until() {
   return 1
 }
 
+# Answers the focused save dialog with the name $1. The field starts with the last name selected,
+# so typing replaces it; slowly, for the field's completer, which pops up while the folder's
+# entries load.
+e2e_answer_save_dialog() {
+  xdotool key ctrl+a
+  sleep 0.1
+  xdotool type --delay 120 "$1"
+  sleep 0.8
+  xdotool key Return
+}
+
 # A mapped top-level window of the program other than the main window $1 and the overlay.
 e2e_popup_window() {
   local w

@@ -75,16 +75,8 @@ done
 xdotool windowactivate --sync "$SAVE" 2>/dev/null || xdotool windowfocus --sync "$SAVE" 2>/dev/null || true
 sleep 0.5
 e2e_shot save-dialog
-xdotool key ctrl+a
-sleep 0.1
-xdotool type --delay 120 "$RUN_DIR/saved/line"
-sleep 0.8
-xdotool key Return
-for _ in $(seq 1 100); do
-  [ -s "$RUN_DIR/saved/line.jpg" ] && break
-  sleep 0.05
-done
-[ -s "$RUN_DIR/saved/line.jpg" ] || fail "line.jpg was not written"
+e2e_answer_save_dialog "$RUN_DIR/saved/line"
+e2e_wait_until 5 test -s "$RUN_DIR/saved/line.jpg" || fail "line.jpg was not written"
 sleep 0.3
 cp "$RUN_DIR/saved/line.jpg" "$REPORT/line.jpg"
 djpeg -pnm "$RUN_DIR/saved/line.jpg" >"$RUN_DIR/line.ppm" || fail "djpeg cannot decode line.jpg"

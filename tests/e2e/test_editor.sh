@@ -57,14 +57,7 @@ save_as() {
   echo "save dialog: $(xdotool getwindowname "$NEW")"
   xdotool windowactivate --sync "$NEW" 2>/dev/null || xdotool windowfocus --sync "$NEW" 2>/dev/null || true
   sleep 0.5
-  # The field starts with the last name selected: typing replaces it. Slowly, for the field's
-  # completer, which pops up while the folder's entries load.
-  xdotool key ctrl+a
-  sleep 0.1
-  xdotool type --delay 120 "$1"
-  sleep 0.5
-  sleep 0.3
-  xdotool key Return
+  e2e_answer_save_dialog "$1"
 }
 
 cd "$RUN_DIR"

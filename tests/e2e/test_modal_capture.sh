@@ -95,16 +95,8 @@ xdotool mousemove 1270 10
 e2e_shot_until under-save-dialog check "$PX" "$PY" 100 70 700 20 || fail "the region grabbed under the save dialog is not in the main window"
 xdotool windowactivate --sync "$DIALOG" 2>/dev/null || xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
 sleep 0.5
-xdotool key ctrl+a
-sleep 0.1
-xdotool type --delay 120 "$RUN_DIR/saved/after"
-sleep 0.8
-xdotool key Return
-for _ in $(seq 1 100); do
-  [ -s "$RUN_DIR/saved/after.jpg" ] && break
-  sleep 0.05
-done
-[ -s "$RUN_DIR/saved/after.jpg" ] || fail "the save dialog does not answer: after.jpg was not written"
+e2e_answer_save_dialog "$RUN_DIR/saved/after"
+e2e_wait_until 5 test -s "$RUN_DIR/saved/after.jpg" || fail "the save dialog does not answer: after.jpg was not written"
 # Decoded to a file first: reading only the head of djpeg's output could end it by SIGPIPE.
 djpeg -pnm "$RUN_DIR/saved/after.jpg" >"$RUN_DIR/after.ppm" || fail "djpeg cannot decode after.jpg"
 [ "$(head -c 20 "$RUN_DIR/after.ppm" | tr '\n' ' ' | cut -d' ' -f1-3)" = "P6 100 70" ] ||
