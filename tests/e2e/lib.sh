@@ -97,6 +97,7 @@ e2e_stop() {
 
 # Whether the window is mapped, and whether it is a top-level window (not an icon in the tray).
 e2e_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+e2e_unmapped() { ! e2e_mapped "$1"; }
 e2e_top_level() { xwininfo -children -id "$1" 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; }
 
 # The program's icon: a small mapped window of the program docked in the tray.
@@ -114,26 +115,26 @@ e2e_tray_icon() {
   return 1
 }
 
+# Clicks the tray icon until the main window $1 is shown again. The tray may still be docking the
+# icon when the window has just gone (the icon window is then replaced), so a click that brings
+# nothing back is tried again on the icon as it is then, each try past the double-click time of
+# the one before.
+e2e_show_from_tray() {
+  local icon _
+  for _ in 1 2 3 4 5; do
+    e2e_wait_until 10 e2e_tray_icon >/dev/null || return 1
+    icon=$(e2e_tray_icon) || continue
+    xdotool mousemove --window "$icon" 8 8 click 1 || continue
+    e2e_wait_until 2 e2e_mapped "$1" && return 0
+  done
+  return 1
+}
+
 # Waits until the start-up routine has put the main window WID into the tray, then shows it again
 # with a click on the tray icon, as a user would before working with it.
 e2e_show_after_startup() {
-  local icon _
-  for _ in $(seq 1 250); do
-    e2e_mapped "$1" || break
-    sleep 0.02
-  done
-  e2e_mapped "$1" && return 1
-  for _ in $(seq 1 250); do
-    icon=$(e2e_tray_icon) && break
-    sleep 0.02
-  done
-  [ -n "$icon" ] || return 1
-  xdotool mousemove --window "$icon" 8 8 click 1
-  for _ in $(seq 1 250); do
-    e2e_mapped "$1" && return 0
-    sleep 0.02
-  done
-  return 1
+  e2e_wait_until 5 e2e_unmapped "$1" || return 1
+  e2e_show_from_tray "$1"
 }
 
 # e2e_wait_until SECONDS COMMAND...: runs the command every 20 ms until it succeeds.

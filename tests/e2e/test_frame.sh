@@ -15,7 +15,6 @@ fail() { e2e_fail "$@"; }
 command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-not_mapped() { ! e2e_mapped "$1"; }
 # Where the window is: OX, OY.
 where() {
   eval "$(xdotool getwindowgeometry --shell "$WID")"
@@ -50,16 +49,11 @@ if [ "$FL" = 6 ]; then BW=26 GAP=0; else BW=16 GAP=2; fi
 CLOSE_X=$((WIDTH - FL - GAP - BW / 2))
 MIN_X=$((CLOSE_X - 2 * (BW + GAP)))
 
-# back_from_tray WHAT: the program still runs after WHAT sent the window to the tray, and a click
-# on the tray icon brings it back.
+# back_from_tray WHAT: the program still runs after WHAT sent the window to the tray, and the tray
+# icon brings it back.
 back_from_tray() {
-  local icon
   kill -0 "$PID" || fail "the program ended on $1"
-  # The tray may still be docking the icon again.
-  e2e_wait_until 10 e2e_tray_icon >/dev/null || fail "no icon in the tray after $1"
-  icon=$(e2e_tray_icon) || fail "no icon in the tray after $1"
-  xdotool mousemove --window "$icon" 8 8 click 1
-  e2e_wait_until 10 e2e_mapped "$WID" || fail "the tray icon did not bring the window back after $1"
+  e2e_show_from_tray "$WID" || fail "the tray icon did not bring the window back after $1"
   sleep 0.5
 }
 
@@ -98,13 +92,13 @@ xdotool mousemove $((OX + MIN_X)) $((OY + BY))
 sleep 0.3
 e2e_shot frame-min-hot
 xdotool click 1
-e2e_wait_until 10 not_mapped "$WID" || fail "the minimise button did not take the window away"
+e2e_wait_until 10 e2e_unmapped "$WID" || fail "the minimise button did not take the window away"
 back_from_tray minimise
 
 # ---- close: "Close to tray" is checked, so the window goes to the tray --------------------------
 where
 xdotool mousemove $((OX + CLOSE_X)) $((OY + BY)) click 1
-e2e_wait_until 10 not_mapped "$WID" || fail "the close button did not close the window"
+e2e_wait_until 10 e2e_unmapped "$WID" || fail "the close button did not close the window"
 back_from_tray close
 
 # ---- without a window manager the window moves itself ------------------------------------------

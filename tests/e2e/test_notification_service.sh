@@ -15,7 +15,6 @@ e2e_begin notification-service
 SVC=
 trap '[ -n "$SVC" ] && kill "$SVC" 2>/dev/null; e2e_cleanup' EXIT
 
-not_mapped() { ! e2e_mapped "$1"; }
 error_balloons() { grep -c '"summary": "Error"' "$1" 2>/dev/null || true; }
 more_error_balloons() { [ "$(error_balloons "$1")" -gt "$2" ]; }
 
@@ -36,7 +35,7 @@ show_and_hide() {
   xdotool mousemove --window "$icon" 8 8 click 1
   e2e_wait_until 10 e2e_mapped "$WID" || e2e_fail "a click on the icon did not show the window"
   "$TOVALIN_X11CLOSE" "$WID"
-  e2e_wait_until 10 not_mapped "$WID" || e2e_fail "closing did not hide the window"
+  e2e_wait_until 10 e2e_unmapped "$WID" || e2e_fail "closing did not hide the window"
 }
 
 FIRST="$RUN_DIR/first.jsonl"
@@ -50,7 +49,7 @@ cd "$RUN_DIR"
 PID=$!
 WID=$(e2e_main_window) || e2e_fail "no main window appeared"
 e2e_wait_until 20 e2e_mapped "$WID" || e2e_fail "the main window never showed"
-e2e_wait_until 10 not_mapped "$WID" || e2e_fail "the main window did not go into the tray"
+e2e_wait_until 10 e2e_unmapped "$WID" || e2e_fail "the main window did not go into the tray"
 
 # ---- with the service: the start-up check's balloon goes there ---------------------------------
 e2e_wait_until 10 more_error_balloons "$FIRST" 0 ||
@@ -72,7 +71,7 @@ echo "own balloon $TIP: $(xwininfo -id "$TIP" | grep -E 'Width|Height' | tr -s '
 [ "$(error_balloons "$FIRST")" = "$sent" ] || e2e_fail "a balloon went to the stopped service"
 kill -0 "$PID" || e2e_fail "the program ended with the notification service"
 xdotool mousemove --window "$TIP" 10 10 click 1
-e2e_wait_until 10 not_mapped "$TIP" || e2e_fail "a click did not dismiss the program's own balloon"
+e2e_wait_until 10 e2e_unmapped "$TIP" || e2e_fail "a click did not dismiss the program's own balloon"
 
 # ---- a new service comes: balloons go there again ----------------------------------------------
 start_notifications "$SECOND"

@@ -23,7 +23,6 @@ ENTRY="$XDG_CONFIG_HOME/autostart/Tovalin.desktop"
 
 overlay_visible() { [ -n "$(xdotool search --onlyvisible --name '^ScreenWindow$' 2>/dev/null | head -n1)" ]; }
 overlay_gone() { ! overlay_visible; }
-not_mapped() { ! e2e_mapped "$1"; }
 entry_gone() { [ ! -e "$ENTRY" ]; }
 width_of() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$WIDTH"; }
 
@@ -73,7 +72,7 @@ menu_width() {
   w=$(width_of "$menu")
   xdotool windowfocus --sync "$menu" 2>/dev/null || true
   xdotool key Escape
-  e2e_wait_until 10 not_mapped "$menu" || e2e_fail "the menu stayed open"
+  e2e_wait_until 10 e2e_unmapped "$menu" || e2e_fail "the menu stayed open"
   echo "$w"
 }
 
@@ -88,7 +87,7 @@ help_width() {
   e2e_shot "help-$1"
   xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" 2>/dev/null || true
   xdotool key Return
-  e2e_wait_until 10 not_mapped "$box" || e2e_fail "the help box stayed open"
+  e2e_wait_until 10 e2e_unmapped "$box" || e2e_fail "the help box stayed open"
   echo "$w"
 }
 
@@ -113,7 +112,7 @@ e2e_shot f8-chosen
 
 # Closing sends the window to the tray and saves; Exit saves again and ends the program.
 "$TOVALIN_X11CLOSE" "$WID"
-e2e_wait_until 10 not_mapped "$WID" || e2e_fail "closing did not hide the window"
+e2e_wait_until 10 e2e_unmapped "$WID" || e2e_fail "closing did not hide the window"
 kill -0 "$PID" || e2e_fail "closing ended the program"
 saved() { grep -qx 'Hotkey=4' "$SETTINGS" && grep -qx 'Autorun=1' "$SETTINGS"; }
 e2e_wait_until 10 saved 2>/dev/null || e2e_fail "closing did not save F8: $(cat "$SETTINGS" 2>/dev/null)"

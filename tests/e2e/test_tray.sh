@@ -17,7 +17,6 @@ trap '[ -n "$SVC" ] && kill "$SVC" 2>/dev/null; [ -n "$TRAYER" ] && kill "$TRAYE
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-not_mapped() { ! e2e_mapped "$1"; }
 wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null || true; }
 out_of_taskbar() { wm_state "$1" | grep -q _NET_WM_STATE_SKIP_TASKBAR && wm_state "$1" | grep -q _NET_WM_STATE_SKIP_PAGER; }
 
@@ -34,7 +33,7 @@ WID=$(e2e_main_window) || e2e_fail "no main window appeared"
 # ---- shown, then in the tray ------------------------------------------------------------------
 e2e_wait_until 20 e2e_mapped "$WID" || e2e_fail "the main window never showed"
 shown=$(now_ms)
-e2e_wait_until 10 not_mapped "$WID" || e2e_fail "the main window did not go into the tray"
+e2e_wait_until 10 e2e_unmapped "$WID" || e2e_fail "the main window did not go into the tray"
 hidden=$(now_ms)
 echo "main window $WID shown for about $((hidden - shown)) ms"
 [ $((hidden - shown)) -le 3000 ] || e2e_fail "the window stayed $((hidden - shown)) ms before going into the tray"
@@ -56,7 +55,7 @@ e2e_shot shown-again
 
 # ---- closing the window sends it to the tray ------------------------------------------------------
 "$TOVALIN_X11CLOSE" "$WID"
-e2e_wait_until 10 not_mapped "$WID" || e2e_fail "closing did not hide the window"
+e2e_wait_until 10 e2e_unmapped "$WID" || e2e_fail "closing did not hide the window"
 e2e_wait_until 5 out_of_taskbar "$WID" || e2e_fail "the closed window is still listed: $(wm_state "$WID")"
 sleep 0.3
 kill -0 "$PID" || e2e_fail "closing ended the program"

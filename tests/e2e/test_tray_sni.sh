@@ -18,7 +18,6 @@ fail() {
   exit 1
 }
 
-not_mapped() { ! e2e_mapped "$1"; }
 registered() { grep -q '"item-registered"' "$RUN_DIR/services.jsonl"; }
 
 /usr/bin/python3 "$(dirname "$0")/tray_services.py" --log "$RUN_DIR/services.jsonl" --notifications --watcher &
@@ -51,7 +50,7 @@ PIX=$(prop IconPixmap)
 grep -q "(22, 22, \[byte" <<<"$PIX" || fail "the item has no 22 x 22 picture: ${PIX:0:200}"
 echo "tooltip and picture ok"
 
-e2e_wait_until 10 not_mapped "$WID" || fail "the main window did not go into the tray"
+e2e_wait_until 10 e2e_unmapped "$WID" || fail "the main window did not go into the tray"
 item Activate
 e2e_wait_until 10 e2e_mapped "$WID" || fail "activating the item did not show the window"
 

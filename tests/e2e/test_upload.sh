@@ -30,7 +30,6 @@ fail() {
   exit 1
 }
 
-not_mapped() { ! e2e_mapped "$1"; }
 
 cd "$RUN_DIR"
 mkdir data
@@ -78,7 +77,7 @@ echo "clipboard: $ADDRESS"
 case "$ADDRESS" in "$BASE/index2.html?file="*"&path="*) ;; *) fail "the clipboard holds no picture address" ;; esac
 "$TOVALIN_X11SHOT" "$REPORT/sent.png" || true
 
-e2e_wait_until 5 not_mapped "$WID" || fail "the main window is still showing"
+e2e_wait_until 5 e2e_unmapped "$WID" || fail "the main window is still showing"
 e2e_wait_until 5 grep -q '"summary": "Success!"' "$RUN_DIR/services.jsonl" ||
   fail "no \"Success!\" balloon reached the notification service: $(cat "$RUN_DIR/services.jsonl")"
 grep '"summary": "Success!"' "$RUN_DIR/services.jsonl" | grep -q 'Url to your image has been copied to clipboard' ||
